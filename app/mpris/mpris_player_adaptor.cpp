@@ -1,0 +1,49 @@
+#include "mpris_player_adaptor.h"
+
+#include "mpris_service.h"
+
+namespace zentavo {
+
+MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService* service) : QDBusAbstractAdaptor(service), service_(service) {}
+
+QString MprisPlayerAdaptor::PlaybackStatus() const
+{
+    return service_->PlaybackStatus();
+}
+
+QVariantMap MprisPlayerAdaptor::Metadata() const
+{
+    return service_->Metadata();
+}
+
+double MprisPlayerAdaptor::Volume() const
+{
+    return service_->Volume();
+}
+
+void MprisPlayerAdaptor::SetVolume(double volume)
+{
+    service_->RequestVolume(volume);
+}
+
+bool MprisPlayerAdaptor::Playing() const
+{
+    return service_->Playing();
+}
+
+void MprisPlayerAdaptor::Pause()
+{
+    service_->RequestPause();
+}
+
+void MprisPlayerAdaptor::PlayPause()
+{
+    service_->RequestPause();
+}
+
+void MprisPlayerAdaptor::Stop()
+{
+    service_->RequestPause();
+}
+
+} // namespace zentavo
