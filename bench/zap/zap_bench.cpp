@@ -17,7 +17,9 @@
 // side opened from the command (mpv: its start) to the first picture.
 //
 // With --steps, it also prints where the time of a zap goes: the median time from the command to each
-// step of the page (navigation, page answered, scripts run, library loaded, media asked, first picture).
+// step of the page (navigation, page answered, scripts run, library loaded, media asked, first picture);
+// and, after each zap, the standing page opens its address again (its scripts run, its library
+// loaded): the engine's own part of a zap, the floor that no cut of the page's cost can go below.
 // --only NAME,NAME measures those kinds alone (as named in the output: HLS, MPEG-TS, ...).
 //
 //   zap_bench [runs] [--shaped DELAY_MS RATE_KBIT] [--steps] [--only NAME,...]
@@ -74,12 +76,14 @@ struct Kind {
     std::vector<double> connections; // shaped: new connections, command -> first picture
     std::vector<double> mpvConnections; // shaped: new connections, mpv's start -> its first frame
     std::map<std::string, std::vector<double>> steps; // --steps: ms from the command to each step, per round
+    std::vector<double> reopen; // --steps: the standing page opens the address again -> first picture
+    std::vector<double> reopenMpv; // mpv's figure of the same rounds
 };
 
 // A kind with no figures yet.
 Kind NewKind(const char* name, const char* id, QString address, double target, bool soundOnly = false)
 {
-    return {name, id, std::move(address), target, soundOnly, {}, {}, {}, {}, {}, {}, {}};
+    return {name, id, std::move(address), target, soundOnly, {}, {}, {}, {}, {}, {}, {}, {}, {}};
 }
 
 // The shaped network of --shaped: the delay each way and the rate per direction (0: no limit).
@@ -258,6 +262,33 @@ void PrintSteps(const std::vector<Kind>& kinds)
         row(step.key, step.meaning);
 }
 
+// The engine's own part of a zap: the page that stands and plays (its scripts run, its library
+// loaded) opens its address again, as the template's playy does; ms from that call to the first
+// picture (sound only: to playing), or -1. What a page made ready before the command could reach at
+// best, the page's own cost taken out.
+double ReopenInStandingPage(QWebEnginePage& page, bool soundOnly)
+{
+    const QString end = soundOnly ? QStringLiteral("firstPlaying") : QStringLiteral("firstFrame");
+    RunJavaScript(page,
+                  QStringLiteral("(function () { var w = zentavoMediaWatch; w.firstFrame = 0; w.firstPlaying = 0;"
+                                 " w.reopenedAt = performance.timeOrigin + performance.now(); playy(srcc); })()"));
+    if (!WaitForJavaScript(page, QStringLiteral("zentavoMediaWatch.%1 > 0").arg(end), 30000))
+        return -1;
+    return RunJavaScript(page, QStringLiteral("zentavoMediaWatch.%1 - zentavoMediaWatch.reopenedAt").arg(end))
+        .toDouble();
+}
+
+void PrintReopen(const std::vector<Kind>& kinds)
+{
+    std::printf("\nthe standing page opens its address again (the engine's part; ms to the first picture, min / "
+                "median / max)\n%-8s %22s %22s\n",
+                "stream", "first picture", "ratio to mpv");
+    for (const Kind& kind : kinds) {
+        std::printf("%-8s %22s %22s\n", kind.name, qPrintable(Spread(kind.reopen, 0)),
+                    qPrintable(Spread(Ratios(kind.reopen, kind.reopenMpv), 2)));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -434,6 +465,8 @@ int main(int argc, char** argv)
                 for (const Step& step : kSteps)
                     kind.steps[step.key].push_back(at.value(QLatin1String(step.key), -1).toDouble());
                 kind.steps["written"].push_back(prepared);
+                kind.reopen.push_back(ReopenInStandingPage(page, kind.soundOnly));
+                kind.reopenMpv.push_back(mpv);
             }
             if (round == 0)
                 continue; // warm-up: the web engine's processes start
@@ -480,7 +513,9 @@ int main(int argc, char** argv)
                     qPrintable(Spread(kind.zap, 0)), Median(Measured(kind.playing)), qPrintable(Spread(kind.mpv, 0)),
                     qPrintable(Spread(Ratios(kind.zap, kind.mpv), 2)), qPrintable(target));
     }
-    if (showSteps)
+    if (showSteps) {
         PrintSteps(kinds);
+        PrintReopen(kinds);
+    }
     return 0;
 }
