@@ -77,13 +77,12 @@ struct Kind {
     std::vector<double> mpvConnections; // shaped: new connections, mpv's start -> its first frame
     std::map<std::string, std::vector<double>> steps; // --steps: ms from the command to each step, per round
     std::vector<double> reopen; // --steps: the standing page opens the address again -> first picture
-    std::vector<double> reopenMpv; // mpv's figure of the same rounds
 };
 
 // A kind with no figures yet.
 Kind NewKind(const char* name, const char* id, QString address, double target, bool soundOnly = false)
 {
-    return {name, id, std::move(address), target, soundOnly, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    return {name, id, std::move(address), target, soundOnly, {}, {}, {}, {}, {}, {}, {}, {}};
 }
 
 // The shaped network of --shaped: the delay each way and the rate per direction (0: no limit).
@@ -285,7 +284,7 @@ void PrintReopen(const std::vector<Kind>& kinds)
                 "stream", "first picture", "ratio to mpv");
     for (const Kind& kind : kinds) {
         std::printf("%-8s %22s %22s\n", kind.name, qPrintable(Spread(kind.reopen, 0)),
-                    qPrintable(Spread(Ratios(kind.reopen, kind.reopenMpv), 2)));
+                    qPrintable(Spread(Ratios(kind.reopen, kind.mpv), 2)));
     }
 }
 
@@ -466,7 +465,6 @@ int main(int argc, char** argv)
                     kind.steps[step.key].push_back(at.value(QLatin1String(step.key), -1).toDouble());
                 kind.steps["written"].push_back(prepared);
                 kind.reopen.push_back(ReopenInStandingPage(page, kind.soundOnly));
-                kind.reopenMpv.push_back(mpv);
             }
             if (round == 0)
                 continue; // warm-up: the web engine's processes start
@@ -498,8 +496,10 @@ int main(int argc, char** argv)
                         qPrintable(Spread(kind.connections, 0, true)),
                         qPrintable(Spread(kind.mpvConnections, 0, true)));
         }
-        if (showSteps)
+        if (showSteps) {
             PrintSteps(kinds);
+            PrintReopen(kinds);
+        }
         return 0;
     }
     std::printf("zap time to the first picture drawn (sound only: to playing), %d rounds (ms; min / median / "
