@@ -14,9 +14,11 @@
 #include "guide/guide_refresh.h"
 #include "guide/ui/guide_windows.h"
 #include "guide/ui/guide_wiring.h"
-#include "player/player_profile.h"
-#include "player/scene_graph_backend.h"
-#include "player/scratch_folder.h"
+#include "player/pages/channel_playback.h"
+#include "player/session/play_session.h"
+#include "player/web/player_profile.h"
+#include "player/web/scene_graph_backend.h"
+#include "player/pages/scratch_folder.h"
 #include "player/ui/browser_launcher.h"
 #include "player/ui/error_report.h"
 #include "player/ui/main_form.h"
@@ -96,8 +98,9 @@ int RunPlayer(int& argc, char** argv, const StartupHooks& hooks)
     step("splash");
 
     AppContext context;
-    // Built before any window exists: every window that plays or imports needs it, whichever the
-    // user opens first.
+    context.AppFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    // Built once, before any window exists: every window that plays or imports needs it, whichever
+    // the user opens first.
     context.StreamPassphrase = BuildStreamPassphrase();
     SettingsStore settings;
     BrowserLauncher browser;
@@ -107,9 +110,10 @@ int RunPlayer(int& argc, char** argv, const StartupHooks& hooks)
     ScratchFolder scratch;
     if (hooks.scratchFolder)
         hooks.scratchFolder(scratch);
-    TMainForm mainForm(context,
-                       MainFormServices{settings, errors, browser, profile, scratch,
-                                        QCoreApplication::applicationDirPath() + QLatin1Char('/')});
+    // What plays: every window, key and the desktop's media controls ask the session.
+    const ChannelPlayback playback(ProgramChannelSources(context), scratch);
+    PlaySession session(playback);
+    TMainForm mainForm(context, MainFormServices{settings, errors, browser, profile, scratch, session, context.AppFolder});
     mainForm.SetSplashForm(splash);
     step("main window");
     TListForm listForm(context);
@@ -118,7 +122,7 @@ int RunPlayer(int& argc, char** argv, const StartupHooks& hooks)
     // The programme guide: the lists' "now on" column, the guide window, the programme that plays.
     GuideWindows guide(DefaultGuidePaths(), SystemGuideClock());
     guide.AttachLists(listForm);
-    ConnectGuideToMainWindow(guide, mainForm, context);
+    ConnectGuideToMainWindow(guide, mainForm, session);
     guide.EnableSources([&context] {
         GuideRefreshSettings settings;
         settings.shippedCatalogue = QFile::encodeName(context.CataloguePath()).toStdString();
@@ -132,6 +136,7 @@ int RunPlayer(int& argc, char** argv, const StartupHooks& hooks)
     // The desktop's media controls; without a session bus the player runs without them. The bus is
     // reached once the loop runs, so that connecting to it does not delay the main window.
     MprisService mpris(QStringLiteral("org.zentavo.Player"));
+    ConnectMprisToSession(mpris, session);
     ConnectMprisToWindow(mpris, mainForm);
     QTimer::singleShot(0, &mpris, [&mpris] { mpris.Register(); });
 

@@ -40,6 +40,12 @@ struct ChannelRecord {
     std::string tvgid = {}, tvgname = {}, tvgshift = {};
 };
 
+// An item and the catalogue file it was read from.
+struct CatalogueItem {
+    std::filesystem::path catalogue;
+    ChannelRecord record;
+};
+
 // How many fields a ChannelRecord has (RecordField's indexes are 0 to kRecordFieldCount - 1).
 inline constexpr int kRecordFieldCount = 14;
 

@@ -13,7 +13,7 @@
 #include "tests/support/test_media.h"
 
 #include "app/zentavo_application.h"
-#include "player/player_profile.h"
+#include "player/web/player_profile.h"
 
 #include <QDir>
 #include <QFile>

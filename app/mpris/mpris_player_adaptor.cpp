@@ -53,7 +53,20 @@ void MprisPlayerAdaptor::Pause()
 
 void MprisPlayerAdaptor::PlayPause()
 {
-    service_->RequestPause();
+    if (service_->Playing())
+        service_->RequestPause();
+    else
+        service_->RequestPlay();
+}
+
+void MprisPlayerAdaptor::Play()
+{
+    service_->RequestPlay();
+}
+
+bool MprisPlayerAdaptor::CanPlay() const
+{
+    return service_->CanPlay();
 }
 
 void MprisPlayerAdaptor::Stop()

@@ -1,7 +1,8 @@
 #pragma once
 // org.mpris.MediaPlayer2.Player: what plays, pause, the volume, and next and previous. A channel
-// is a live stream: no seeking, and "pause" unloads it, so Pause, Stop and PlayPause all run the
-// player's Pause command. Next and Previous step through the list the channel was played from.
+// is a live stream: no seeking, and "pause" unloads it, so Pause and Stop run the player's Pause
+// command; Play plays the channel last played again, and PlayPause does one or the other. Next and
+// Previous step through the list the channel was played from.
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusObjectPath>
@@ -23,7 +24,7 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(double MaximumRate READ Rate)
     Q_PROPERTY(bool CanGoNext READ CanStep)
     Q_PROPERTY(bool CanGoPrevious READ CanStep)
-    Q_PROPERTY(bool CanPlay READ Playing)
+    Q_PROPERTY(bool CanPlay READ CanPlay)
     Q_PROPERTY(bool CanPause READ Playing)
     Q_PROPERTY(bool CanSeek READ No)
     Q_PROPERTY(bool CanControl READ Yes)
@@ -38,6 +39,7 @@ public:
     void SetVolume(double volume);
     qlonglong Position() const { return 0; }
     bool Playing() const;
+    bool CanPlay() const;
     bool CanStep() const;
     bool No() const { return false; }
     bool Yes() const { return true; }
@@ -46,8 +48,8 @@ public slots:
     void Pause();
     void PlayPause();
     void Stop();
-    // Nothing to resume: the paused channel was unloaded. Play while playing changes nothing.
-    void Play() {}
+    // Plays the channel last played again after a stop; while playing it changes nothing.
+    void Play();
     void Next();
     void Previous();
     void Seek(qlonglong) {}

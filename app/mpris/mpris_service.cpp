@@ -101,6 +101,7 @@ void MprisService::RequestVolume(double volume)
 void MprisService::OnChannelStarted(const QString& name)
 {
     playing_ = true;
+    canPlay_ = true;
     title_ = name;
     nowPlaying_.clear();
     ++trackNumber_;
@@ -120,7 +121,7 @@ void MprisService::OnPlaybackStopped()
     NotifyPlayerChanged({{QStringLiteral("PlaybackStatus"), PlaybackStatus()},
                          {QStringLiteral("Metadata"), Metadata()},
                          {QStringLiteral("CanPause"), false},
-                         {QStringLiteral("CanPlay"), false}});
+                         {QStringLiteral("CanPlay"), canPlay_}});
 }
 
 void MprisService::OnNowPlaying(const QString& title)

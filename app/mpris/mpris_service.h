@@ -39,6 +39,14 @@ public:
     // From the desktop: the new volume (0.0 to 1.0, clamped) becomes a slider position.
     void RequestVolume(double volume);
     void RequestPause() { emit PauseRequested(); }
+    // Play: the channel last played plays again; nothing while one plays or before the first play.
+    void RequestPlay()
+    {
+        if (!playing_ && canPlay_)
+            emit PlayRequested();
+    }
+    // CanPlay: a channel plays, or one played before and can play again.
+    bool CanPlay() const { return canPlay_; }
     void RequestRaise() { emit RaiseRequested(); }
     // Next (1) or Previous (-1); nothing while CanStep is false.
     void RequestStep(int step)
@@ -63,6 +71,8 @@ public slots:
 signals:
     // To the player: run the Pause command; move the volume slider to 0..100; show the window.
     void PauseRequested();
+    // To the player: play the channel last played again.
+    void PlayRequested();
     void VolumeRequested(int position);
     void RaiseRequested();
     // To the player: the next (1) or previous (-1) channel of its list.
@@ -81,6 +91,7 @@ private:
     quint64 trackNumber_ = 0;
     int volumePosition_ = 100; // the slider starts at full volume
     bool canStep_ = false;
+    bool canPlay_ = false;
 };
 
 } // namespace zentavo

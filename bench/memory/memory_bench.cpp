@@ -15,9 +15,11 @@
 #include "channels/app_context.h"
 #include "crypto/stream_passphrase.h"
 #include "crypto/string_cipher.h"
-#include "player/player_profile.h"
-#include "player/scene_graph_backend.h"
-#include "player/scratch_folder.h"
+#include "player/web/player_profile.h"
+#include "player/web/scene_graph_backend.h"
+#include "player/pages/channel_playback.h"
+#include "player/pages/scratch_folder.h"
+#include "player/session/play_session.h"
 #include "player/ui/browser_launcher.h"
 #include "player/ui/error_report.h"
 #include "player/ui/main_form.h"
@@ -220,12 +222,14 @@ int RunPlayer(int switches, MediaServer& server)
     BrowserLauncher browser;
     PlayerProfile profile;
     ScratchFolder scratch;
-    TMainForm form(context,
-                   MainFormServices{settings, errors, browser, profile, scratch, programDir.path() + QLatin1Char('/'),
-                                    PlayerPage::AlertDisplay::SignalOnly});
+    context.AppFolder = programDir.path() + QLatin1Char('/');
+    context.StreamPassphrase = passphrase;
+    const ChannelPlayback playback(ProgramChannelSources(context), scratch);
+    PlaySession session(playback);
+    TMainForm form(context, MainFormServices{settings, errors, browser, profile, scratch, session, context.AppFolder,
+                                             PlayerPage::AlertDisplay::SignalOnly});
     form.Page()->profile()->scripts()->insert(MediaWatchScript());
     form.show();
-    context.StreamPassphrase = passphrase;
     if (!WaitForJavaScript(*form.Page(), QStringLiteral("document.readyState === 'complete'"), 20000)) {
         std::fprintf(stderr, "player: the start page did not load\n");
         return 1;

@@ -68,17 +68,24 @@ ChannelLists BuildAllChannelLists(const std::filesystem::path& shippedCatalogue,
 std::filesystem::path CatalogueShowing(const std::filesystem::path& shippedCatalogue, const PlaylistStore& store,
                                        std::string_view id, const CatalogueIndexes* indexes)
 {
-    const std::string_view trimmed = TrimXmlSpace(id);
-    // Only an own id can be shown from an own catalogue (the lists leave the others out).
-    if (!IsOwnChannelId(trimmed))
-        return shippedCatalogue;
     try {
-        if (FindRecord(shippedCatalogue, trimmed, indexes))
-            return shippedCatalogue;
+        if (std::optional<CatalogueItem> item = FindShownItem(shippedCatalogue, store, TrimXmlSpace(id), indexes))
+            return std::move(item->catalogue);
     } catch (const ListFileError&) {
-        return shippedCatalogue; // playing it says so
+        // playing it says so
     }
-    return store.CatalogueHolding(trimmed, indexes).value_or(shippedCatalogue);
+    return shippedCatalogue;
+}
+
+std::optional<CatalogueItem> FindShownItem(const std::filesystem::path& shippedCatalogue, const PlaylistStore& store,
+                                           std::string_view id, const CatalogueIndexes* indexes)
+{
+    if (std::optional<ChannelRecord> record = FindRecord(shippedCatalogue, id, indexes))
+        return CatalogueItem{shippedCatalogue, std::move(*record)};
+    // Only an own id can be shown from an own catalogue (the lists leave the others out).
+    if (TrimXmlSpace(id) != id || !IsOwnChannelId(id))
+        return std::nullopt;
+    return store.ItemHolding(id, indexes);
 }
 
 std::vector<std::filesystem::path> AllCataloguePaths(const std::filesystem::path& shippedCatalogue,

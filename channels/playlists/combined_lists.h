@@ -7,6 +7,7 @@
 #include "channels/list_row.h"
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +35,14 @@ ChannelLists BuildAllChannelLists(const std::filesystem::path& shippedCatalogue,
 // indexes, a catalogue whose index is good is not read item by item.
 std::filesystem::path CatalogueShowing(const std::filesystem::path& shippedCatalogue, const PlaylistStore& store,
                                        std::string_view id, const CatalogueIndexes* indexes = nullptr);
+
+// The item the lists show for that id, read once, with the catalogue that holds it: from the
+// shipped catalogue when it holds the id, else for an own id from the first own catalogue that
+// does. None when no catalogue shows it; ids are compared as written. Throws ListFileError when the
+// shipped catalogue cannot be loaded. With indexes, a catalogue whose index is good is not read
+// item by item.
+std::optional<CatalogueItem> FindShownItem(const std::filesystem::path& shippedCatalogue, const PlaylistStore& store,
+                                           std::string_view id, const CatalogueIndexes* indexes = nullptr);
 
 // The shipped catalogue and every listed own catalogue, for lookups by id.
 std::vector<std::filesystem::path> AllCataloguePaths(const std::filesystem::path& shippedCatalogue,

@@ -339,6 +339,13 @@ void PlaylistStore::Remove(std::string_view key)
 std::optional<std::filesystem::path> PlaylistStore::CatalogueHolding(std::string_view id,
                                                                      const CatalogueIndexes* indexes) const
 {
+    if (std::optional<CatalogueItem> item = ItemHolding(id, indexes))
+        return std::move(item->catalogue);
+    return std::nullopt;
+}
+
+std::optional<CatalogueItem> PlaylistStore::ItemHolding(std::string_view id, const CatalogueIndexes* indexes) const
+{
     const std::string_view trimmed = TrimXmlSpace(id);
     if (!IsOwnChannelId(trimmed))
         return std::nullopt;
@@ -350,8 +357,8 @@ std::optional<std::filesystem::path> PlaylistStore::CatalogueHolding(std::string
     }
     for (const PlaylistInfo& playlist : playlists) {
         try {
-            if (FindRecord(CataloguePath(playlist), trimmed, indexes))
-                return CataloguePath(playlist);
+            if (std::optional<ChannelRecord> record = FindRecord(CataloguePath(playlist), trimmed, indexes))
+                return CatalogueItem{CataloguePath(playlist), std::move(*record)};
         } catch (const ListFileError&) {
             // A catalogue that cannot be read holds no channel to play.
         }

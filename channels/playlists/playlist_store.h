@@ -6,6 +6,7 @@
 // files whole, the catalogue before the index, so an interrupted one leaves the old state listed,
 // and what it wrote besides goes at the next start (RemoveLeftovers).
 
+#include "channels/catalogue.h"
 #include "channels/import/playlist_import.h"
 
 #include <cstdint>
@@ -63,6 +64,8 @@ public:
     // when indexes has good ones.
     std::optional<std::filesystem::path> CatalogueHolding(std::string_view id,
                                                           const CatalogueIndexes* indexes = nullptr) const;
+    // The same, with the item read there.
+    std::optional<CatalogueItem> ItemHolding(std::string_view id, const CatalogueIndexes* indexes = nullptr) const;
 
     const std::filesystem::path& Folder() const { return folder_; }
 

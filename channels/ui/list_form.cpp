@@ -422,8 +422,13 @@ std::optional<QString> TListForm::SelectedFavouriteId() const
 
 void TListForm::EditFavourites(FavouritesCommand command)
 {
+    EditFavourites(command, context_.CurrentChannelId);
+}
+
+void TListForm::EditFavourites(FavouritesCommand command, const QString& channelId)
+{
     FavouritesCommands commands(ToPath(context_.FavouritesPath()), *prompts_);
-    if (!commands.Run(command, context_.CurrentChannelId, SelectedFavouriteId()))
+    if (!commands.Run(command, channelId, SelectedFavouriteId()))
         return;
     LoadFavourites();
     ui->PageControl1->setCurrentIndex(static_cast<int>(ChannelTab::Favourites));

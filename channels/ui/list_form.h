@@ -69,6 +69,8 @@ public:
     // "Original size" (RadioButton1) is the chosen video size.
     bool OriginalSizeChosen() const;
     void EditFavourites(FavouritesCommand command);
+    // The same for the channel with that id (the main window's command adds the channel that plays).
+    void EditFavourites(FavouritesCommand command, const QString& channelId);
     // The tab shown (or shown last).
     ChannelTab CurrentTab() const;
     // The rows a tab's list shows now, in its order and through its search filter.

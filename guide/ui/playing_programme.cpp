@@ -13,13 +13,15 @@ PlayingProgramme::PlayingProgramme(const GuideStore& store, GuideClock clock, QO
     : QObject(parent), store_(store), clock_(std::move(clock))
 {
     timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, &PlayingProgramme::Update);
+    connect(&timer_, &QTimer::timeout, this, [this] { Update(); });
 }
 
 void PlayingProgramme::Track(const QString& channelId)
 {
     channelId_ = channelId.toStdString();
-    Update();
+    // A play starts the window's title afresh: the programme is told again even when it is the
+    // one told before (the same channel played again).
+    Update(true);
 }
 
 void PlayingProgramme::Stop()
@@ -33,7 +35,7 @@ void PlayingProgramme::Reload()
     Update();
 }
 
-void PlayingProgramme::Update()
+void PlayingProgramme::Update(bool announce)
 {
     timer_.stop();
     GuideNowNext nowNext;
@@ -50,7 +52,7 @@ void PlayingProgramme::Update()
         changeAt = nowNext.next->start;
     if (changeAt > now)
         timer_.start(std::chrono::milliseconds(std::min<std::int64_t>(changeAt - now, 6 * 3600) * 1000 + 50));
-    if (title == title_ && note == note_)
+    if (!announce && title == title_ && note == note_)
         return;
     title_ = title;
     note_ = note;

@@ -21,7 +21,7 @@ public:
     // The store must outlive it.
     PlayingProgramme(const GuideStore& store, GuideClock clock, QObject* parent = nullptr);
 
-    // The channel with that id plays from now on.
+    // The channel with that id plays from now on; its programme is told even when unchanged.
     void Track(const QString& channelId);
     // Nothing plays.
     void Stop();
@@ -37,7 +37,8 @@ signals:
     void Changed(const QString& title, const QString& note);
 
 private:
-    void Update();
+    // Tells Changed when the programme changed, or always when announce is set.
+    void Update(bool announce = false);
 
     const GuideStore& store_;
     GuideClock clock_;

@@ -55,6 +55,13 @@ inline constexpr char kStreamInfoCall[] = "streamInfo()";
 inline constexpr char kAudioTracksMarker[] = "zentavo:audio-tracks:";
 inline constexpr char kSelectAudioTrackCall[] = "selectAudioTrack";
 
+// The calls on the player objects that the host makes (after kObjectsGlobal): look for the page's
+// player objects once the document is ready; hand a probe's answer back ("finishProbe(" id, answer
+// ")"); shrink a player that fills the screen back into its page.
+inline constexpr char kScanCall[] = "scan();";
+inline constexpr char kFinishProbeCall[] = "finishProbe(";
+inline constexpr char kLeaveFullScreenCall[] = "leaveFullScreen();";
+
 // A script that calls the player objects of the page when it has them: call is what follows the
 // global, as "scan();".
 inline std::string ObjectsCall(std::string_view call)
@@ -63,6 +70,18 @@ inline std::string ObjectsCall(std::string_view call)
 }
 
 } // namespace zentavo::host_names
+
+// The elements of the player page templates that the host's toolbar drives, by name: the volume
+// field and the button that applies it, sound off and on (the templates' names, as they stand:
+// HTML_SetONSound turns the sound off), and full screen.
+namespace zentavo::page_elements {
+
+inline constexpr char kSound[] = "HTML_Sound";
+inline constexpr char kSoundOff[] = "HTML_SetONSound";
+inline constexpr char kSoundOn[] = "HTML_SetOFFSound";
+inline constexpr char kFullScreen[] = "HTML_Full";
+
+} // namespace zentavo::page_elements
 
 // Why the host could not fetch or play an address, as the host's address probe and the media
 // gateway tell the page scripts, which map each kind onto the player objects' error codes.

@@ -89,7 +89,7 @@ QList<QWebEngineScript> PlayerObjectScripts()
     return {
         MainWorldScript(QStringLiteral("zentavo-player-objects"), objects, QWebEngineScript::DocumentCreation),
         MainWorldScript(QStringLiteral("zentavo-player-objects-scan"),
-                        QString::fromStdString(host_names::ObjectsCall("scan();")), QWebEngineScript::DocumentReady),
+                        QString::fromStdString(host_names::ObjectsCall(host_names::kScanCall)), QWebEngineScript::DocumentReady),
     };
 }
 

@@ -4,7 +4,7 @@
 // (plain text, see AudioTrackLabel). With fewer than two tracks it holds one disabled item that
 // says so, and the toolbar button is disabled.
 
-#include "player/audio_tracks.h"
+#include "player/now_playing/audio_tracks.h"
 
 #include <QObject>
 

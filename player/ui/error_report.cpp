@@ -1,5 +1,6 @@
 #include "error_report.h"
 
+#include "channels/catalogue.h"
 #include "channels/ui/plain_text.h"
 
 namespace zentavo {
@@ -31,6 +32,12 @@ void ErrorReporter::Report(const QString& message) const
 
 void ErrorReporter::Report(const std::exception& error) const
 {
+    // A list file that cannot be loaded is told in its own words as they stand, as a play has
+    // always told it, whichever way the play was asked for.
+    if (dynamic_cast<const ListFileError*>(&error)) {
+        sink_(QString::fromLatin1(kListFileMessage));
+        return;
+    }
     Report(QString::fromUtf8(error.what()));
 }
 

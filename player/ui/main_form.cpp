@@ -7,23 +7,25 @@
 #include "full_screen_mode.h"
 #include "option_store.h"
 #include "page_bridge.h"
+#include "interval_box.h"
 #include "picture_room.h"
 #include "player_keys.h"
 #include "splash_form.h"
 #include "text_dialog.h"
+#include "toolbar_images.h"
 #include "volume_scale.h"
-#include "window_place.h"
+#include "what_plays_dialogs.h"
 
 #include "channels/app_context.h"
 #include "channels/catalogue.h"
 #include "channels/ui/list_form.h"
 #include "channels/ui/plain_text.h"
-#include "crypto/stream_passphrase.h"
 #include "player/contract/host_names.h"
-#include "player/page_generation.h"
-#include "player/player_profile.h"
-#include "player/scratch_folder.h"
-#include "player/stream_info.h"
+#include "player/pages/channel_playback.h"
+#include "player/web/player_profile.h"
+#include "player/web/start_page.h"
+#include "player/pages/scratch_folder.h"
+#include "player/now_playing/stream_info.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -45,31 +47,6 @@ namespace zentavo {
 
 namespace {
 
-// The toolbar's image list, in its order: the index is what the mute button shows as "imageIndex".
-enum ToolbarImage {
-    kPlayImage,
-    kPauseImage,
-    kStopImage,
-    kArrowLeftImage,
-    kArrowRightImage,
-    kMonitorImage,
-    kSpeakerSilentImage,
-    kSpeakerSoundImage,
-    kFramedPictureImage,
-    kSpeakerGreyImage,
-    kWindowPictureImage,
-    kHeartImage
-};
-
-QIcon ImageListIcon(int index)
-{
-    static const char* const kFiles[] = {"00-play",           "01-pause",          "02-stop",
-                                         "03-arrow-left",     "04-arrow-right",    "05-monitor",
-                                         "06-speaker-silent", "07-speaker-sound",  "08-framed-picture",
-                                         "09-speaker-grey",   "10-window-picture", "11-heart"};
-    return QIcon(QStringLiteral(":/zentavo/icons/%1.svg").arg(QLatin1String(kFiles[index])));
-}
-
 // Resets a flag when the scope ends, also when an error leaves it.
 class FlagScope {
 public:
@@ -86,14 +63,15 @@ private:
 
 TMainForm::TMainForm(AppContext& context, MainFormServices services, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::TMainForm>()), context_(context), services_(std::move(services)),
-      Timer1(this), Timer2(this), playback_(context, services_.scratch), playedPages_(services_.scratch),
-      audioTracks_(AudioTrackChoices(context.AudioTrackChoicesPath().toStdString()))
+      Timer1(this), Timer2(this), session_(services_.session), playedPages_(services_.scratch),
+      audioTracks_(AudioTrackChoices(context.AudioTrackChoicesPath().toStdString())), memory_(services_.options)
 {
     ui->setupUi(this);
     audioMenu_ = new AudioTrackMenu(*ui->AudioTrack1, *ui->btn_audio);
     page_ = std::make_unique<PlayerPage>(&services_.profile, nullptr, services_.pageAlerts);
     ui->WebBrowser1->setPage(page_.get());
     bridge_ = std::make_unique<PageBridge>(*page_, services_.errors);
+    startPage_ = std::make_unique<StartPage>(*page_, services_.profile);
     connect(&services_.profile, &PlayerProfile::NowPlayingChanged, this, &TMainForm::NowPlayingChanged);
 
     // Client area 469 x 413 below the menu bar; narrower than 351 pixels is refused.
@@ -102,12 +80,13 @@ TMainForm::TMainForm(AppContext& context, MainFormServices services, QWidget* pa
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - frameGeometry().center() + pos());
     ui->Panel_load->raise();
-    PlaceIntervalBox();
+    // The interval box covers the run of blanks in the check box's caption, so the bar reads
+    // "Enabled auto refresh ( 30 second )" whatever the width of the font.
+    PlaceOverBlanks(*ui->CheckBox1, *ui->JvSpinEdit1);
     fullScreen_ =
         std::make_unique<FullScreenMode>(*this, QList<QWidget*>{ui->MainMenu1, ui->ToolBar_player, ui->Panel_foto});
     SetMuteImage(kSpeakerSoundImage);
-    remembered_ = services_.options.ReadRemembered();
-    RestoreGeometry();
+    memory_.RestorePlace(*this);
 
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer2.setObjectName(QStringLiteral("Timer2"));
@@ -154,32 +133,37 @@ TMainForm::TMainForm(AppContext& context, MainFormServices services, QWidget* pa
     connect(page_.get(), &QWebEnginePage::fullScreenRequested, this, &TMainForm::PageFullScreenRequested);
     connect(page_.get(), &PlayerPage::FullScreenRequested, this, &TMainForm::FullScreenRequested);
     connect(page_.get(), &PlayerPage::PictureRoomWanted, this, &TMainForm::PictureRoomWanted);
+    connect(&session_, &PlaySession::Started, this, &TMainForm::ShowPlay);
+    connect(&session_, &PlaySession::Stopped, this, &TMainForm::ShowStopped);
     // The page file of a play goes once the next page has loaded.
-    connect(page_.get(), &QWebEnginePage::loadFinished, this, [this] {
-        playedPages_.Loaded(page_->url());
-        KeepStartPage();
-        // The first page is the start page: the remembered channel may play once it shows.
-        if (!startPageShown_ && firstShowDone_) {
-            startPageShown_ = true;
-            PlayRememberedChannel();
-            return;
-        }
-        // A new stream page starts at full volume with sound: it takes the slider and mute state.
-        const bool streamPage = currentMediaKind_ == static_cast<int>(MediaKind::WindowsMedia)
-            || currentMediaKind_ == static_cast<int>(MediaKind::Real);
-        if (ui->JvTrackBar1->isEnabled() && !snapshotMode_ && streamPage) {
-            if (ui->JvTrackBar1->value() != ui->JvTrackBar1->maximum())
-                JvTrackBar1Change(ui->JvTrackBar1->value());
-            if (!soundWanted_)
-                bridge_->ClickPageButton(QStringLiteral("HTML_SetONSound"), [this] {
-                    soundOn_ = false;
-                    SetMuteImage(kSpeakerSilentImage);
-                    ui->btn_mute->setChecked(true);
-                });
-        }
-    });
+    connect(page_.get(), &QWebEnginePage::loadFinished, this, &TMainForm::PageLoaded);
     SetUpKeys();
     SetUpAccessibility();
+}
+
+void TMainForm::PageLoaded()
+{
+    playedPages_.Loaded(page_->url());
+    startPage_->Keep();
+    // The first page is the start page: the remembered channel may play once it shows.
+    if (!startPageShown_ && firstShowDone_) {
+        startPageShown_ = true;
+        PlayRememberedChannel();
+        return;
+    }
+    // A new stream page starts at full volume with sound: it takes the slider and mute state.
+    const bool streamPage = currentMediaKind_ == static_cast<int>(MediaKind::WindowsMedia)
+        || currentMediaKind_ == static_cast<int>(MediaKind::Real);
+    if (ui->JvTrackBar1->isEnabled() && !snapshotMode_ && streamPage) {
+        if (ui->JvTrackBar1->value() != ui->JvTrackBar1->maximum())
+            JvTrackBar1Change(ui->JvTrackBar1->value());
+        if (!soundWanted_)
+            bridge_->ClickPageButton(QString::fromLatin1(page_elements::kSoundOff), [this] {
+                soundOn_ = false;
+                SetMuteImage(kSpeakerSilentImage);
+                ui->btn_mute->setChecked(true);
+            });
+    }
 }
 
 void TMainForm::SetUpAccessibility()
@@ -196,7 +180,7 @@ void TMainForm::SetUpAccessibility()
     connect(
         page_.get(), &PlayerPage::ChannelListRequested, this,
         [this](int tab) {
-            if (!startPage_.isEmpty() && page_->url() == startPage_)
+            if (startPage_->Showing())
                 OpenChannelList(static_cast<ChannelTab>(tab));
         },
         Qt::QueuedConnection);
@@ -205,78 +189,39 @@ void TMainForm::SetUpAccessibility()
 void TMainForm::SetUpKeys()
 {
     // Every key of the window's own is in the PlayerKeys table; the menu items keep theirs.
-    for (const PlayerKey& key : PlayerKeys()) {
-        std::function<void()> run;
-        switch (key.command) {
+    escape_ = InstallPlayerKeys(*this, [this](PlayerCommand command) {
+        switch (command) {
         case PlayerCommand::NextChannel:
-            run = [this] { NextChannel(); };
-            break;
+            return session_.Next();
         case PlayerCommand::PreviousChannel:
-            run = [this] { PreviousChannel(); };
-            break;
+            return session_.Previous();
         case PlayerCommand::LastChannel:
-            run = [this] { BackToLastChannel(); };
-            break;
+            return session_.BackToLast();
         case PlayerCommand::FullScreen:
-            run = [this] { ToggleFullScreen(); };
-            break;
+            return ToggleFullScreen();
         case PlayerCommand::LeaveFullScreen:
-            run = [this] { LeaveFullScreen(); };
-            break;
+            return LeaveFullScreen();
         case PlayerCommand::Mute:
-            run = [this] {
-                // Only a stream page has the sound buttons.
-                if (ui->btn_mute->isEnabled() && !snapshotMode_)
-                    btn_muteClick();
-            };
-            break;
+            // Only a stream page has the sound buttons.
+            if (ui->btn_mute->isEnabled() && !snapshotMode_)
+                btn_muteClick();
+            return;
         case PlayerCommand::VolumeUp:
-            run = [this] { StepVolume(kVolumeKeyStep); };
-            break;
+            return StepVolume(kVolumeKeyStep);
         case PlayerCommand::VolumeDown:
-            run = [this] { StepVolume(-kVolumeKeyStep); };
-            break;
+            return StepVolume(-kVolumeKeyStep);
         case PlayerCommand::MenuBar:
-            run = [this] { OpenMenuBar(); };
-            break;
+            return OpenMenuBar();
         }
-        for (const QKeySequence& sequence : key.keys) {
-            auto* shortcut = new QShortcut(sequence, this);
-            shortcut->setObjectName(QStringLiteral("Key ") + sequence.toString(QKeySequence::PortableText));
-            connect(shortcut, &QShortcut::activated, this, run);
-            if (key.command == PlayerCommand::LeaveFullScreen) {
-                // Esc belongs to the page except while the player fills the screen.
-                escape_ = shortcut;
-                escape_->setEnabled(false);
-            }
-        }
-    }
-}
-
-void TMainForm::RestoreGeometry()
-{
-    // A stored place that no screen shows any more (a screen gone, a smaller resolution) is left
-    // alone: the window stays centred.
-    if (!remembered_.geometry)
-        return;
-    QList<QRect> screens;
-    for (const QScreen* screen : QGuiApplication::screens())
-        screens << screen->availableGeometry();
-    if (!ReachableOnScreens(*remembered_.geometry, screens))
-        return;
-    QRect rect = *remembered_.geometry;
-    rect.setWidth(std::max(rect.width(), minimumWidth()));
-    setGeometry(rect);
-    if (remembered_.maximized)
-        setWindowState(windowState() | Qt::WindowMaximized);
+    });
 }
 
 void TMainForm::RestoreSound()
 {
     // The slider is off until a stream page shows: moving it tells no page, only the desktop.
-    if (remembered_.volume)
-        ui->JvTrackBar1->setValue(*remembered_.volume);
-    if (remembered_.muted.value_or(false)) {
+    if (memory_.Volume())
+        ui->JvTrackBar1->setValue(*memory_.Volume());
+    if (memory_.Muted()) {
         soundOn_ = false;
         soundWanted_ = false;
         SetMuteImage(kSpeakerSilentImage);
@@ -287,59 +232,35 @@ void TMainForm::RestoreSound()
 void TMainForm::PlayRememberedChannel()
 {
     // Once the start page shows and the first activation has loaded the settings (the lists were
-    // filled at the first show); not when the user has played a channel meanwhile. A channel that
-    // the lists no longer hold is skipped without a word.
+    // filled at the first show); not when the user has played a channel meanwhile.
     if (!rememberedPlayPending_ || !startPageShown_ || firstActivationPending_)
         return;
     rememberedPlayPending_ = false;
-    if (steps_.Current() || !listForm_)
+    if (session_.LastPlayed() || !listForm_)
         return;
-    const std::string id = remembered_.lastChannelId.toStdString();
-    std::optional<ChannelTab> tab;
-    std::optional<ListRow> row;
-    if (remembered_.lastChannelTab) {
-        tab = static_cast<ChannelTab>(*remembered_.lastChannelTab);
-        row = listForm_->FindRow(*tab, id);
-    }
-    for (int index = 0; !row && index < 4; ++index)
-        row = listForm_->FindRow(static_cast<ChannelTab>(index), id);
-    if (!row)
+    const std::optional<PlayRequest> play =
+        memory_.LastChannelPlay([this](ChannelTab tab, const QString& id) -> std::optional<QString> {
+            if (const std::optional<ListRow> row = listForm_->FindRow(tab, id.toStdString()))
+                return QString::fromStdString(row->caption);
+            return std::nullopt;
+        });
+    if (!play)
         return;
     try {
-        PlayChannelFromList(remembered_.lastChannelId, QString::fromStdString(row->caption), tab);
+        session_.Play(*play);
     } catch (const std::exception&) {
         // A channel that cannot play any more says nothing at start-up.
     }
 }
 
-void TMainForm::PlaceIntervalBox()
-{
-    // The interval box covers the run of blanks in the check box's caption, so the bar reads
-    // "Enabled auto refresh ( 30 second )" whatever the width of the font.
-    const QString caption = ui->CheckBox1->text();
-    const qsizetype blanks = caption.indexOf(QLatin1String("  "));
-    if (blanks < 0)
-        return;
-    qsizetype end = blanks;
-    while (end < caption.size() && caption.at(end) == QLatin1Char(' '))
-        ++end;
-    const QFontMetrics metrics(ui->CheckBox1->font());
-    const int textLeft = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, ui->CheckBox1)
-        + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, ui->CheckBox1);
-    const int runLeft = textLeft + metrics.horizontalAdvance(caption.left(blanks));
-    const int runWidth = metrics.horizontalAdvance(caption.mid(blanks, end - blanks));
-    QWidget* box = ui->JvSpinEdit1;
-    const int x = ui->CheckBox1->x() + runLeft + std::max(0, (runWidth - box->width()) / 2);
-    box->move(x, box->y());
-    ui->CheckBox1->resize(std::max(ui->CheckBox1->width(), ui->CheckBox1->sizeHint().width()), ui->CheckBox1->height());
-    box->raise();
-}
-
 TMainForm::~TMainForm()
 {
+    // The session outlives the window: it keeps no way back into it.
+    session_.SetLists({}, {});
     // The bridge goes first (the page answers pending calls while it is destroyed), and the page
     // before its profile.
     bridge_.reset();
+    startPage_.reset();
     delete ui->WebBrowser1;
     page_.reset();
 }
@@ -347,12 +268,28 @@ TMainForm::~TMainForm()
 void TMainForm::SetListForm(TListForm* listForm)
 {
     if (listForm_)
-        disconnect(listForm_, nullptr, this, nullptr);
+        disconnect(listForm_, &TListForm::PlayChannelRequested, &session_, nullptr);
     listForm_ = listForm;
-    if (listForm_)
-        connect(listForm_, &TListForm::PlayChannelRequested, this, [this](const QString& id, const QString& name) {
-            PlayChannelFromList(id, name, listForm_ ? std::optional(listForm_->CurrentTab()) : std::nullopt);
-        });
+    if (!listForm_) {
+        session_.SetLists({}, {});
+        return;
+    }
+    // The list window's plays go straight to the session, from the tab they were made on; channel
+    // up and down go by the rows it shows, and every play takes its picture size.
+    const QPointer<TListForm> list = listForm_;
+    PlaySession* session = &session_;
+    connect(listForm_, &TListForm::PlayChannelRequested, session, [list, session](const QString& id, const QString& name) {
+        session->Play({id, name, list ? std::optional(list->CurrentTab()) : std::nullopt, std::nullopt});
+    });
+    session_.SetLists(
+        [list](ChannelTab tab) {
+            std::vector<StepRow> rows;
+            if (list)
+                for (const ListRow& row : list->ShownRows(tab))
+                    rows.push_back({QString::fromStdString(row.id), QString::fromStdString(row.caption)});
+            return rows;
+        },
+        [list] { return list ? list->OriginalSizeChosen() : true; });
 }
 
 void TMainForm::SetSplashForm(QWidget* splash)
@@ -436,7 +373,7 @@ void TMainForm::FormShow()
     context_.CurrentChannelId.clear();
     SetPlayerControlsEnabled(false);
     RestoreSound();
-    rememberedPlayPending_ = !remembered_.lastChannelId.isEmpty() && services_.options.ReadPlayLastChannel();
+    rememberedPlayPending_ = memory_.PlaysLastChannel();
     context_.AppFolder = services_.appFolder;
     ShowStartPage();
     if (listForm_)
@@ -477,9 +414,6 @@ void TMainForm::Exit1Click()
 
 void TMainForm::LoadSettings()
 {
-    // The passphrase owes nothing to the settings store: it is built first, so that a broken
-    // config folder costs the stored option only, never playback.
-    context_.StreamPassphrase = BuildStreamPassphrase();
     // Address playlists older than a day are read again in the background; the lists follow.
     if (listForm_)
         listForm_->RefreshOldPlaylists();
@@ -496,22 +430,7 @@ void TMainForm::LoadSettings()
 
 void TMainForm::SaveRemembered()
 {
-    RememberedState state;
-    state.volume = ui->JvTrackBar1->value();
-    state.muted = !soundWanted_;
-    state.maximized = isMaximized();
-    state.geometry = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
-    if (const std::optional<PlayedChannel>& channel = steps_.Current()) {
-        state.lastChannelId = channel->id;
-        state.lastChannelName = channel->name;
-        if (channel->tab)
-            state.lastChannelTab = static_cast<int>(*channel->tab);
-    }
-    try {
-        services_.options.WriteRemembered(state);
-    } catch (...) {
-        // Remembering is a convenience: a store that fails costs the next start its old place.
-    }
+    memory_.Save(*this, ui->JvTrackBar1->value(), !soundWanted_, session_.LastPlayed());
 }
 
 void TMainForm::SaveSettings()
@@ -606,38 +525,15 @@ void TMainForm::Keyboard1Click()
 
 void TMainForm::StreamInformation1Click()
 {
-    // A webcam page shows a picture, not a stream.
-    if (snapshotMode_) {
-        const QString refresh = ui->CheckBox1->isChecked()
-            ? QStringLiteral("refreshed every %1 seconds").arg(ui->JvSpinEdit1->value())
-            : QStringLiteral("refreshed with the Refresh button");
-        ShowTextDialog(this, QStringLiteral("StreamInformationDialog"), QStringLiteral("StreamInformationText"),
-                       QStringLiteral("Stream information"),
-                       QStringLiteral("A webcam picture, ") + refresh + QStringLiteral(".\n"));
-        return;
-    }
-    // The page answers asynchronously; a page without players (the start page, a picture) answers
-    // null, and so does a page that is gone.
-    const QString call = QString::fromStdString(host_names::ObjectsCall(host_names::kStreamInfoCall));
-    page_->runJavaScript(call, QWebEngineScript::MainWorld, [form = QPointer<TMainForm>(this)](const QVariant& answer) {
-        if (!form)
-            return;
-        std::optional<StreamFacts> facts = StreamFactsFromPage(answer);
-        if (facts && !facts->gatewaySession.isEmpty())
-            facts->gateway = form->services_.profile.GatewayFacts(facts->gatewaySession);
-        const QString text = StreamInformationText(facts);
-        // Out of the page's call: the dialog runs a loop of its own.
-        QTimer::singleShot(0, form, [form, text] {
-            ShowTextDialog(form, QStringLiteral("StreamInformationDialog"), QStringLiteral("StreamInformationText"),
-                           QStringLiteral("Stream information"), text);
-        });
-    });
+    if (snapshotMode_)
+        ShowWebcamInformation(*this, ui->CheckBox1->isChecked() ? ui->JvSpinEdit1->value() : 0);
+    else
+        ShowStreamInformation(*this, *bridge_, services_.profile);
 }
 
 void TMainForm::RecentTitles1Click()
 {
-    ShowTextDialog(this, QStringLiteral("RecentTitlesDialog"), QStringLiteral("RecentTitlesText"),
-                   QStringLiteral("Recent titles"), recentTitles_.Text());
+    ShowRecentTitles(*this, recentTitles_);
 }
 
 void TMainForm::AudioTracksSaid(const AudioTracks& tracks)
@@ -645,19 +541,13 @@ void TMainForm::AudioTracksSaid(const AudioTracks& tracks)
     const std::optional<int> kept = audioTracks_.Told(tracks);
     audioMenu_->Show(tracks);
     if (kept)
-        SelectAudioTrack(*kept);
+        bridge_->SelectAudioTrack(*kept);
 }
 
 void TMainForm::AudioTrack1Chosen(int index)
 {
-    SelectAudioTrack(index);
+    bridge_->SelectAudioTrack(index);
     audioTracks_.Choose(index);
-}
-
-void TMainForm::SelectAudioTrack(int index)
-{
-    const std::string call = std::string(host_names::kSelectAudioTrackCall) + "(" + std::to_string(index) + ");";
-    page_->runJavaScript(QString::fromStdString(host_names::ObjectsCall(call)), QWebEngineScript::MainWorld);
 }
 
 void TMainForm::OpenMenuBar()
@@ -715,8 +605,10 @@ void TMainForm::MyFavorites1Click()
 
 void TMainForm::AddthischanneltoMyFavorites1Click()
 {
-    if (listForm_)
-        listForm_->EditFavourites(FavouritesCommand::Add);
+    // The channel that plays, whatever the list window has selected since.
+    const std::optional<PlayedChannel> playing = session_.Playing();
+    if (listForm_ && playing)
+        listForm_->EditFavourites(FavouritesCommand::Add, playing->id);
 }
 
 void TMainForm::AddPlaylist1Click()
@@ -737,97 +629,25 @@ void TMainForm::ShowStartPage()
 {
     ui->WebBrowser1->setAccessibleName(QStringLiteral("Start page"));
     ui->WebBrowser1->setAccessibleDescription(QString());
-    startPage_ = services_.profile.UrlForFile(context_.StartPagePath());
-    startPageTries_ = 1;
-    page_->load(startPage_);
-}
-
-void TMainForm::KeepStartPage()
-{
-    // A player page that was still on its way in when the start page was asked for can win the
-    // race and be shown after all, playing on behind a stopped player: the start page goes in
-    // again (once; a start page that cannot load is not asked for forever).
-    if (startPage_.isEmpty() || page_->url() == startPage_ || startPageTries_ >= 2)
-        return;
-    ++startPageTries_;
-    page_->load(startPage_);
+    startPage_->Show(context_.StartPagePath());
 }
 
 void TMainForm::PlayChannel()
 {
-    PlayChannelById(context_.CurrentChannelId, context_.CurrentChannelName);
-}
-
-void TMainForm::PlayChannelById(const QString& id, const QString& name)
-{
-    PlayChannelFromList(id, name, std::nullopt);
-}
-
-void TMainForm::NoteSteps(const std::function<void()>& change)
-{
-    const bool before = steps_.CanStep();
-    change();
-    if (steps_.CanStep() != before)
-        emit ChannelStepsChanged(steps_.CanStep());
-}
-
-void TMainForm::NextChannel()
-{
-    StepChannel(1);
-}
-
-void TMainForm::PreviousChannel()
-{
-    StepChannel(-1);
-}
-
-void TMainForm::StepChannel(int step)
-{
-    if (!listForm_ || !steps_.CanStep())
-        return;
-    const PlayedChannel current = *steps_.Current();
-    std::vector<StepRow> rows;
-    for (const ListRow& row : listForm_->ShownRows(*current.tab))
-        rows.push_back({QString::fromStdString(row.id), QString::fromStdString(row.caption)});
-    if (const std::optional<StepRow> next = ChannelSteps::Neighbour(rows, current.id, step))
-        PlayChannelFromList(next->id, next->name, current.tab);
-}
-
-void TMainForm::BackToLastChannel()
-{
-    if (const std::optional<PlayedChannel> last = steps_.Last())
-        PlayChannelFromList(last->id, last->name, last->tab);
-}
-
-void TMainForm::PlayChannelFromList(const QString& id, const QString& name, std::optional<ChannelTab> tab)
-{
-    LeaveFullScreen();
-    FillOptions options;
-    options.originalSize = listForm_ ? listForm_->OriginalSizeChosen() : true;
-    options.channelName = name.toStdString();
-    ChannelPlay play;
     try {
-        // The page is written before anything changes: a play that fails leaves the window as it
-        // was, with the reason in words.
-        play = playback_.Play(id.toStdString(), options);
+        session_.Play({context_.CurrentChannelId, context_.CurrentChannelName, std::nullopt, std::nullopt});
     } catch (const ListFileError&) {
+        // A play that fails leaves the window as it was, with the reason in words.
         ShowPlainMessage(nullptr, QMessageBox::Critical, QStringLiteral("Zentavo Player"),
                          QString::fromLatin1(kListFileMessage));
-        return;
     }
-    // What plays is the current channel, also when it came by a key: Ctrl+D adds this one. Set
-    // before the window announces the play, so that those who hear of it know which channel it is.
-    context_.CurrentChannelId = id;
-    context_.CurrentChannelName = name;
-    audioTracks_.Playing(id);
-    audioMenu_->Show({});
-    ShowPlay(play, name);
-    NoteSteps([&] { steps_.Played({id, name, tab}); });
-    SaveRemembered();
 }
 
-void TMainForm::ShowPlay(const ChannelPlay& play, const QString& name)
+void TMainForm::ShowPlay(const PlayedChannel& channel, const ChannelPlay& play)
 {
+    LeaveFullScreen();
+    audioTracks_.Playing(channel.id);
+    audioMenu_->Show({});
     snapshotMode_ = false;
     currentMediaKind_ = play.mediaKind;
     switch (currentMediaKind_) {
@@ -852,12 +672,12 @@ void TMainForm::ShowPlay(const ChannelPlay& play, const QString& name)
         break;
     }
     ShowPlayerPage(play.page, play.reach);
-    ui->WebBrowser1->setAccessibleName(QStringLiteral("Player: ") + name);
+    ui->WebBrowser1->setAccessibleName(QStringLiteral("Player: ") + channel.name);
     ui->WebBrowser1->setAccessibleDescription(QString());
     // The name comes from a catalogue or a playlist.
-    channelTitle_ = PlainWindowTitle(QStringLiteral("Zentavo Player - [ ") + name + QStringLiteral(" ]"));
+    channelTitle_ = PlainWindowTitle(QStringLiteral("Zentavo Player - [ ") + channel.name + QStringLiteral(" ]"));
     setWindowTitle(channelTitle_);
-    emit ChannelStarted(name);
+    SaveRemembered();
 }
 
 void TMainForm::ShowProgramme(const QString& title, const QString& note)
@@ -869,7 +689,7 @@ void TMainForm::ShowProgramme(const QString& title, const QString& note)
 
 void TMainForm::ShowPlayerPage(const std::filesystem::path& file, const PagePlay& reach)
 {
-    startPage_.clear();
+    startPage_->Forget();
     const QUrl url = services_.profile.UrlForFile(QFile::decodeName(file.string().c_str()), reach);
     playedPages_.Add(url, file);
     page_->load(url);
@@ -900,21 +720,24 @@ void TMainForm::btn_playClick()
 
 void TMainForm::btn_stopClick()
 {
+    session_.Stop();
+}
+
+void TMainForm::ShowStopped()
+{
     LeaveFullScreen();
     SetPlayerControlsEnabled(false);
     ShowStartPage();
     ui->AddthischanneltoMyFavorites1->setEnabled(false);
     ui->Panel_foto->hide();
     ui->ToolBar_player->show();
-    NoteSteps([this] { steps_.Stopped(); });
     audioTracks_.Playing({});
     audioMenu_->Show({});
-    emit PlaybackStopped();
 }
 
 void TMainForm::btn_fullClick()
 {
-    bridge_->ClickPageButton(QStringLiteral("HTML_Full"));
+    bridge_->ClickPageButton(QString::fromLatin1(page_elements::kFullScreen));
 }
 
 void TMainForm::SetMuteImage(int imageIndex)
@@ -933,7 +756,7 @@ void TMainForm::btn_muteClick()
     soundWanted_ = !mute;
     ui->btn_mute->setChecked(!soundOn_);
     bridge_->ClickPageButton(
-        mute ? QStringLiteral("HTML_SetONSound") : QStringLiteral("HTML_SetOFFSound"),
+        QString::fromLatin1(mute ? page_elements::kSoundOff : page_elements::kSoundOn),
         [this, mute] {
             soundOn_ = !mute;
             SetMuteImage(soundOn_ ? kSpeakerSoundImage : kSpeakerSilentImage);
@@ -953,7 +776,7 @@ void TMainForm::JvTrackBar1Change(int position)
     // Only a loaded stream page has the volume element (the slider is off on the start page).
     if (!ui->JvTrackBar1->isEnabled() || snapshotMode_)
         return;
-    const QString name = QStringLiteral("HTML_Sound");
+    const QString name = QString::fromLatin1(page_elements::kSound);
     bridge_->SetPageElementValue(name, PageVolumeText(position, currentMediaKind_),
                                  [this, name] { bridge_->ClickPageButton(name); });
 }
@@ -1019,8 +842,7 @@ void TMainForm::LeaveFullScreen()
         return;
     FullScreenRequested(false);
     // The page's player objects shrink back too (Esc reaches the window's shortcut, not the page).
-    page_->runJavaScript(QString::fromStdString(host_names::ObjectsCall("leaveFullScreen();")),
-                         QWebEngineScript::MainWorld);
+    bridge_->LeaveFullScreen();
     page_->triggerAction(QWebEnginePage::ExitFullScreen);
 }
 

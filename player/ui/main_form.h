@@ -1,17 +1,18 @@
 #pragma once
 // The main window: the browser area that shows the start page or a player page, the player toolbar,
-// the snapshot bar, the loading indicator and the menus. Playback preparation, the page bridge,
-// the settings store and the browser launcher are classes of their own that the handlers call.
+// the snapshot bar, the loading indicator and the menus. It shows what the play session plays; the
+// session, the page bridge, the window's memory, the settings store and the browser launcher are
+// classes of their own that the handlers call.
 
-#include "channel_steps.h"
+#include "window_memory.h"
 
 #include "channels/ui/channel_tab.h"
-#include "player/channel_audio_tracks.h"
-#include "player/channel_playback.h"
-#include "player/played_pages.h"
-#include "player/player_page.h"
-#include "player/recent_titles.h"
+#include "player/now_playing/channel_audio_tracks.h"
+#include "player/now_playing/recent_titles.h"
+#include "player/pages/played_pages.h"
+#include "player/session/play_session.h"
 #include "player/ui/option_store.h"
+#include "player/web/player_page.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -41,6 +42,7 @@ class OptionStore;
 class PageBridge;
 class PlayerProfile;
 class ScratchFolder;
+class StartPage;
 class TListForm;
 
 // What the main window needs from the rest of the program.
@@ -52,6 +54,9 @@ struct MainFormServices {
     PlayerProfile& profile;
     // Where the player pages of this process are written; it outlives the window.
     ScratchFolder& scratch;
+    // What plays: the window shows the session's plays and sends it the plays of its keys; it
+    // outlives the window.
+    PlaySession& session;
     QString appFolder; // the executable's folder with a trailing '/', set as AppFolder on first show
     PlayerPage::AlertDisplay pageAlerts = PlayerPage::AlertDisplay::Dialog;
 };
@@ -62,7 +67,8 @@ public:
     TMainForm(AppContext& context, MainFormServices services, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // The channel list window that the Channels menu opens and whose video size choice playback reads.
+    // The channel list window that the Channels menu opens; its plays go to the session, which takes
+    // its rows for channel up and down and its video size choice.
     void SetListForm(TListForm* listForm);
     // The start-up splash, destroyed when the main window is first shown.
     void SetSplashForm(QWidget* splash);
@@ -77,8 +83,6 @@ public:
     void SetShowChannelsAtStartup(bool on);
     bool PlayerFillsScreen() const;
     const RecentTitles& HeardTitles() const { return recentTitles_; }
-    // Whether a channel of a list plays, so that channel up and down have a list to go by.
-    bool CanStepChannels() const { return steps_.CanStep(); }
     // The Preferences option "Play the last channel at start-up" as stored.
     bool PlayLastChannelAtStartup() const;
     // Stores the option; throws the store's error when it cannot.
@@ -89,19 +93,8 @@ public:
     static bool FormCanResize(const QSize& proposed);
 
 public slots:
-    // Plays CurrentChannelId under CurrentChannelName.
+    // Plays CurrentChannelId under CurrentChannelName (the list window's selection).
     void PlayChannel();
-    // Plays the channel with that id: the play requests of the channel list window carry it.
-    void PlayChannelById(const QString& id, const QString& name);
-    // The same for a channel of a list (tab): channel up and down then go by that list.
-    void PlayChannelFromList(const QString& id, const QString& name, std::optional<zentavo::ChannelTab> tab);
-    // Channel up and down: the next or previous channel of the list the channel that plays was
-    // played from, in the list's order and search filter, wrapping around. Nothing while no
-    // channel of a list plays.
-    void NextChannel();
-    void PreviousChannel();
-    // Plays the channel played before the one that plays (after Pause: the one paused).
-    void BackToLastChannel();
     // Full screen on and off from the keyboard (F11, F).
     void ToggleFullScreen();
     // Moves the volume slider by that many positions while it is on.
@@ -159,13 +152,9 @@ public slots:
     void Timer2Timer();
 
 signals:
-    void ChannelStarted(const QString& name);
-    void PlaybackStopped();
     // The title of what the playing channel plays now ("Artist - Song"); empty when it names none.
     void NowPlayingChanged(const QString& title);
     void VolumePositionChanged(int position);
-    // Whether channel up and down can go anywhere (CanStepChannels) changed.
-    void ChannelStepsChanged(bool canStep);
     // Channels > Guide... (Ctrl+G).
     void GuideRequested();
     // The programme on now on the channel that plays changed (ShowProgramme); empty: none.
@@ -180,9 +169,11 @@ private:
     void FormClose();
     void PlaceIntervalBox();
     void ShowStartPage();
-    void KeepStartPage();
-    void ShowPlay(const ChannelPlay& play, const QString& name);
+    // The session's news: a channel started, or nothing plays any more.
+    void ShowPlay(const PlayedChannel& channel, const ChannelPlay& play);
+    void ShowStopped();
     void ShowPlayerPage(const std::filesystem::path& file, const PagePlay& reach);
+    void PageLoaded();
     void RestartLoadingIndicator();
     void SetMuteImage(int imageIndex);
     void OpenChannelList(ChannelTab tab);
@@ -192,16 +183,12 @@ private:
     // Grows the window so that the page's picture shows at its own size, when the screen has room.
     void PictureRoomWanted(QSize room);
     void SetUpKeys();
-    void StepChannel(int step);
-    void NoteSteps(const std::function<void()>& change);
-    void RestoreGeometry();
     void RestoreSound();
     void PlayRememberedChannel();
     void SetUpAccessibility();
     // The page told the sound tracks of what plays: the menu shows them, and the track kept for the
     // channel plays.
     void AudioTracksSaid(const AudioTracks& tracks);
-    void SelectAudioTrack(int index);
 
     std::unique_ptr<Ui::TMainForm> ui;
     AppContext& context_;
@@ -214,10 +201,9 @@ private:
     QTimer Timer1;
     QTimer Timer2;
     QShortcut* escape_ = nullptr;
-    ChannelPlayback playback_;
+    PlaySession& session_;
     PlayedPages playedPages_;
-    QUrl startPage_; // the start page last asked for, until a player page is
-    int startPageTries_ = 0;
+    std::unique_ptr<StartPage> startPage_;
 
     bool firstShowDone_ = false;
     bool firstActivationPending_ = false;
@@ -228,11 +214,10 @@ private:
     bool snapshotMode_ = false;
     int currentMediaKind_ = 0;
     std::unique_ptr<FullScreenMode> fullScreen_;
-    ChannelSteps steps_;
     RecentTitles recentTitles_;
     ChannelAudioTracks audioTracks_;
     AudioTrackMenu* audioMenu_ = nullptr; // owned by its menu
-    RememberedState remembered_; // as read at construction
+    WindowMemory memory_;
     bool startPageShown_ = false;
     bool rememberedPlayPending_ = false;
     QString channelTitle_; // the window's title for the channel that plays, without the programme

@@ -2,6 +2,8 @@
 
 #include "error_report.h"
 
+#include "player/contract/host_names.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
@@ -37,6 +39,24 @@ void PageBridge::ClickPageButton(const QString& name, Next next, Next missing)
 void PageBridge::SetPageElementValue(const QString& name, const QString& value, Next next)
 {
     Run(name, QStringLiteral("e.value = %1;").arg(ScriptString(value)), std::move(next), {});
+}
+
+void PageBridge::AskStreamFacts(std::function<void(const QVariant&)> answer)
+{
+    const QString call = QString::fromStdString(host_names::ObjectsCall(host_names::kStreamInfoCall));
+    page_.runJavaScript(call, QWebEngineScript::MainWorld, std::move(answer));
+}
+
+void PageBridge::SelectAudioTrack(int index)
+{
+    const std::string call = std::string(host_names::kSelectAudioTrackCall) + "(" + std::to_string(index) + ");";
+    page_.runJavaScript(QString::fromStdString(host_names::ObjectsCall(call)), QWebEngineScript::MainWorld);
+}
+
+void PageBridge::LeaveFullScreen()
+{
+    page_.runJavaScript(QString::fromStdString(host_names::ObjectsCall(host_names::kLeaveFullScreenCall)),
+                        QWebEngineScript::MainWorld);
 }
 
 void PageBridge::Run(const QString& name, const QString& action, Next next, Next missing)

@@ -3,6 +3,7 @@
 #include "text_dialog.h"
 
 #include <QAction>
+#include <QShortcut>
 
 namespace zentavo {
 
@@ -24,6 +25,25 @@ const QList<PlayerKey>& PlayerKeys()
         {PlayerCommand::MenuBar, {QKeySequence(Qt::Key_F10)}, "Open the menu bar"},
     };
     return keys;
+}
+
+QShortcut* InstallPlayerKeys(QWidget& window, const std::function<void(PlayerCommand)>& run)
+{
+    QShortcut* escape = nullptr;
+    for (const PlayerKey& key : PlayerKeys()) {
+        for (const QKeySequence& sequence : key.keys) {
+            auto* shortcut = new QShortcut(sequence, &window);
+            shortcut->setObjectName(QStringLiteral("Key ") + sequence.toString(QKeySequence::PortableText));
+            const PlayerCommand command = key.command;
+            QObject::connect(shortcut, &QShortcut::activated, &window, [run, command] { run(command); });
+            if (command == PlayerCommand::LeaveFullScreen) {
+                // Esc belongs to the page except while the player fills the screen.
+                escape = shortcut;
+                escape->setEnabled(false);
+            }
+        }
+    }
+    return escape;
 }
 
 namespace {

@@ -6,8 +6,10 @@
 #include <QKeySequence>
 #include <QList>
 #include <QString>
+#include <functional>
 
 class QAction;
+class QShortcut;
 class QWidget;
 
 namespace zentavo {
@@ -37,6 +39,10 @@ const QList<PlayerKey>& PlayerKeys();
 
 // How far one press of a volume key moves the volume slider (0 to 100).
 inline constexpr int kVolumeKeyStep = 5;
+
+// Makes the window's shortcuts of the table, each running run(command). Returns the Esc shortcut,
+// made off: it is turned on only while the player fills the screen.
+QShortcut* InstallPlayerKeys(QWidget& window, const std::function<void(PlayerCommand)>& run);
 
 // The Keyboard list: one line a key, the keys of the table first, then the menu items' shortcuts
 // with the items' captions.

@@ -2,9 +2,10 @@
 // the order of its steps, the refusal of a blocked language, the two ways to end, and what the
 // player remembers from one run to the next.
 #include "app/startup.h"
+#include "channels/ui/list_form.h"
 #include "crypto/stream_passphrase.h"
 #include "crypto/string_cipher.h"
-#include "player/scratch_folder.h"
+#include "player/pages/scratch_folder.h"
 #include "player/ui/main_form.h"
 #include "player/ui/splash_form.h"
 
@@ -85,7 +86,9 @@ void OpenPlaylistDialogsFirst(TMainForm& form)
 void LeaveSomethingToRemember(TMainForm& form)
 {
     form.SetPlayLastChannelAtStartup(true);
-    form.PlayChannelFromList(QStringLiteral("1"), QStringLiteral("Remembered TV"), ChannelTab::Tv);
+    // As a double click on a row of the TV list (the tab the list window opens on) asks for it.
+    TListForm* list = Find<TListForm>();
+    emit list->PlayChannelRequested(QStringLiteral("1"), QStringLiteral("Remembered TV"));
     auto* mute = form.findChild<QToolButton*>(QStringLiteral("btn_mute"));
     // The volume and mute need the player page's elements: once it has loaded.
     auto* page = form.Page();

@@ -4,8 +4,8 @@
 // media gateway), because the player sends the channel's headers on each request. The server on
 // 127.0.0.1 answers 403 to any request that lacks one of them.
 
-#include "player/player_page.h"
-#include "player/player_profile.h"
+#include "player/web/player_page.h"
+#include "player/web/player_profile.h"
 #include "tests/support/media_server.h"
 #include "tests/support/page_script.h"
 #include "tests/support/player_page_fixture.h"

@@ -4,8 +4,8 @@
 // must take it for a broken stream: "Reconnecting ...", the tries of opening it again, then the
 // failure in words; never "Playing" again from the segments that are left.
 
-#include "player/player_page.h"
-#include "player/player_profile.h"
+#include "player/web/player_page.h"
+#include "player/web/player_profile.h"
 #include "tests/support/media_server.h"
 #include "tests/support/page_script.h"
 #include "tests/support/player_page_fixture.h"

@@ -1,8 +1,8 @@
 #include "player_page_fixture.h"
 
 #include "crypto/stream_passphrase.h"
-#include "player/player_page.h"
-#include "player/player_profile.h"
+#include "player/web/player_page.h"
+#include "player/web/player_profile.h"
 #include "tests/support/page_script.h"
 
 #include <QDir>
@@ -15,13 +15,14 @@
 namespace zentavo::test {
 
 PlayerPageFixture::PlayerPageFixture(const QString& cataloguePath)
-    : playback_(context_, scratch_), profile_(std::make_unique<PlayerProfile>())
+    : profile_(std::make_unique<PlayerProfile>())
 {
     if (!programFolder_.isValid() || !QDir(programFolder_.path()).mkdir(QStringLiteral("data"))
         || !QFile::copy(cataloguePath, programFolder_.filePath(QStringLiteral("data/tv-all.xml"))))
         throw std::runtime_error("cannot set up a program folder for " + cataloguePath.toStdString());
     context_.AppFolder = programFolder_.path() + QLatin1Char('/');
     context_.StreamPassphrase = BuildStreamPassphrase();
+    playback_ = std::make_unique<ChannelPlayback>(ProgramChannelSources(context_), scratch_);
     profile_->scripts()->insert(MediaWatchScript());
 }
 
@@ -54,7 +55,7 @@ ChannelPlay PlayerPageFixture::Prepare(const char* id, bool originalSize)
     FillOptions options;
     options.originalSize = originalSize;
     options.channelName = "Channel";
-    return playback_.Play(id, options);
+    return playback_->Play(id, options);
 }
 
 void PlayerPageFixture::Play(const char* id, bool originalSize)

@@ -4,8 +4,8 @@
 // the test's own, writing into a scratch folder of the test's own.
 
 #include "channels/app_context.h"
-#include "player/channel_playback.h"
-#include "player/scratch_folder.h"
+#include "player/pages/channel_playback.h"
+#include "player/pages/scratch_folder.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -45,7 +45,7 @@ private:
     QTemporaryDir programFolder_;
     AppContext context_;
     ScratchFolder scratch_;
-    ChannelPlayback playback_;
+    std::unique_ptr<ChannelPlayback> playback_;
     std::unique_ptr<PlayerProfile> profile_;
     std::unique_ptr<PlayerPage> page_;
     std::unique_ptr<QWebEngineView> view_;

@@ -20,21 +20,40 @@ class WindowSide : public QWidget {
 public:
     int pauseCommands = 0;
     QList<int> volumePositions;
-    QList<int> steps; // 1 next, -1 previous
 
 public slots:
     void btn_stopClick() { ++pauseCommands; }
     void SetVolumePosition(int position) { volumePositions << position; }
-    void NextChannel() { steps << 1; }
-    void PreviousChannel() { steps << -1; }
 
 signals:
-    void ChannelStarted(const QString& name);
-    void PlaybackStopped();
     void NowPlayingChanged(const QString& title);
     void VolumePositionChanged(int position);
-    void ChannelStepsChanged(bool canStep);
     void ProgrammeChanged(const QString& title);
+};
+
+// A channel as the play session tells it.
+struct SessionChannel {
+    QString name;
+};
+
+// The play session's side of the wiring: the signals and slots that ConnectMprisToSession uses.
+class SessionSide : public QObject {
+    Q_OBJECT
+public:
+    int resumes = 0;
+    QList<int> steps; // 1 next, -1 previous
+
+    void Start(const QString& name) { emit Started(SessionChannel{name}, 0); }
+
+public slots:
+    void Next() { steps << 1; }
+    void Previous() { steps << -1; }
+    void Resume() { ++resumes; }
+
+signals:
+    void Started(const SessionChannel& channel, int play);
+    void Stopped();
+    void StepsChanged(bool canStep);
 };
 
 } // namespace
@@ -49,6 +68,7 @@ private slots:
     void showsWhatTheChannelPlaysWithTheChannelAsAlbum();
     void showsTheGuidesProgrammeWhileTheStreamNamesNothing();
     void pauseStopAndPlayPauseRunThePauseCommand();
+    void playAfterAStopPlaysTheLastChannelAgain();
     void volumeFollowsTheSliderAndTheSliderFollowsTheDesktop_data();
     void volumeFollowsTheSliderAndTheSliderFollowsTheDesktop();
     void aSecondPlayerTakesAnInstanceName();
@@ -68,6 +88,7 @@ private:
     std::unique_ptr<test::MprisClient> desktop_;
     std::unique_ptr<MprisService> service_;
     std::unique_ptr<WindowSide> window_;
+    std::unique_ptr<SessionSide> session_;
     test::ChangeListener listener_;
 };
 
@@ -75,7 +96,9 @@ void MprisTest::initTestCase()
 {
     QVERIFY2(QDBusConnection::sessionBus().isConnected(), "no session bus: run under dbus-run-session");
     window_ = std::make_unique<WindowSide>();
+    session_ = std::make_unique<SessionSide>();
     service_ = std::make_unique<MprisService>(QStringLiteral("org.zentavo.Player"));
+    ConnectMprisToSession(*service_, *session_);
     ConnectMprisToWindow(*service_, *window_);
     QVERIFY(service_->Register());
     QCOMPARE(service_->ServiceName(), QString::fromLatin1(MprisService::kServiceName));
@@ -104,13 +127,15 @@ void MprisTest::tellsTheDesktopWhoItIs()
     QCOMPARE(Get(player, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Stopped"));
     QCOMPARE(Get(player, QStringLiteral("CanControl")).toBool(), true);
     QCOMPARE(Get(player, QStringLiteral("CanSeek")).toBool(), false);
+    // Nothing has played yet: nothing to play.
+    QCOMPARE(Get(player, QStringLiteral("CanPlay")).toBool(), false);
     QCOMPARE(Get(player, QStringLiteral("Volume")).toDouble(), 1.0);
 }
 
 void MprisTest::showsTheChannelThatPlaysAndWhenItStops()
 {
     const QString player = QStringLiteral("org.mpris.MediaPlayer2.Player");
-    emit window_->ChannelStarted(QStringLiteral("Das Erste"));
+    session_->Start(QStringLiteral("Das Erste"));
     QTRY_COMPARE_WITH_TIMEOUT(listener_.changes.size(), 1, test::Limit(10000));
     QCOMPARE(listener_.changes[0].value(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
     const QVariantMap announced =
@@ -125,18 +150,18 @@ void MprisTest::showsTheChannelThatPlaysAndWhenItStops()
     QVERIFY(!firstTrack.isEmpty());
 
     // Zapping to the next channel: a new title and a new track id.
-    emit window_->ChannelStarted(QStringLiteral("ZDF"));
+    session_->Start(QStringLiteral("ZDF"));
     QTRY_COMPARE_WITH_TIMEOUT(listener_.changes.size(), 2, test::Limit(10000));
     metadata = Get(player, QStringLiteral("Metadata")).toMap();
     QCOMPARE(metadata.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("ZDF"));
     QVERIFY(metadata.value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path() != firstTrack);
 
-    emit window_->PlaybackStopped();
+    emit session_->Stopped();
     QTRY_COMPARE_WITH_TIMEOUT(listener_.changes.size(), 3, test::Limit(10000));
     QCOMPARE(Get(player, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Stopped"));
     QVERIFY(!Get(player, QStringLiteral("Metadata")).toMap().contains(QStringLiteral("xesam:title")));
     // A second stop announces nothing new.
-    emit window_->PlaybackStopped();
+    emit session_->Stopped();
     // A change would be on the bus within a round trip or two.
     QVERIFY(test::StaysFor(std::chrono::milliseconds(1000), [this] { return listener_.changes.size() == 3; }));
 }
@@ -144,7 +169,7 @@ void MprisTest::showsTheChannelThatPlaysAndWhenItStops()
 void MprisTest::showsWhatTheChannelPlaysWithTheChannelAsAlbum()
 {
     const QString player = QStringLiteral("org.mpris.MediaPlayer2.Player");
-    emit window_->ChannelStarted(QStringLiteral("Radio Paradise"));
+    session_->Start(QStringLiteral("Radio Paradise"));
     QTRY_COMPARE_WITH_TIMEOUT(listener_.changes.size(), 1, test::Limit(10000));
     emit window_->NowPlayingChanged(QStringLiteral("Miles Davis - So What"));
     QTRY_COMPARE_WITH_TIMEOUT(listener_.changes.size(), 2, test::Limit(10000));
@@ -160,12 +185,12 @@ void MprisTest::showsWhatTheChannelPlaysWithTheChannelAsAlbum()
     QVERIFY(!metadata.contains(QStringLiteral("xesam:album")));
     // A title of the channel before does not outlive the zap to the next one.
     emit window_->NowPlayingChanged(QStringLiteral("Old song"));
-    emit window_->ChannelStarted(QStringLiteral("FIP"));
+    session_->Start(QStringLiteral("FIP"));
     QTRY_COMPARE_WITH_TIMEOUT(listener_.changes.size(), 5, test::Limit(10000));
     metadata = Get(player, QStringLiteral("Metadata")).toMap();
     QCOMPARE(metadata.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("FIP"));
     // Stopped: a late title is ignored.
-    emit window_->PlaybackStopped();
+    emit session_->Stopped();
     emit window_->NowPlayingChanged(QStringLiteral("Late"));
     QTRY_COMPARE_WITH_TIMEOUT(listener_.changes.size(), 6, test::Limit(10000));
     QVERIFY(!Get(player, QStringLiteral("Metadata")).toMap().contains(QStringLiteral("xesam:title")));
@@ -179,7 +204,7 @@ void MprisTest::showsTheGuidesProgrammeWhileTheStreamNamesNothing()
         return metadata.value(QStringLiteral("xesam:title")).toString() + QLatin1Char('|')
             + metadata.value(QStringLiteral("xesam:album")).toString();
     };
-    emit window_->ChannelStarted(QStringLiteral("Das Erste"));
+    session_->Start(QStringLiteral("Das Erste"));
     QTRY_COMPARE_WITH_TIMEOUT(listener_.changes.size(), 1, test::Limit(10000));
     emit window_->ProgrammeChanged(QStringLiteral("Tagesschau"));
     QTRY_COMPARE_WITH_TIMEOUT(listener_.changes.size(), 2, test::Limit(10000));
@@ -195,23 +220,47 @@ void MprisTest::showsTheGuidesProgrammeWhileTheStreamNamesNothing()
     emit window_->ProgrammeChanged(QString());
     QTRY_COMPARE_WITH_TIMEOUT(listener_.changes.size(), 5, test::Limit(10000));
     QCOMPARE(titleAndAlbum(), QStringLiteral("Das Erste|"));
-    emit window_->PlaybackStopped();
+    emit session_->Stopped();
     QTRY_COMPARE_WITH_TIMEOUT(listener_.changes.size(), 6, test::Limit(10000));
 }
 
 void MprisTest::pauseStopAndPlayPauseRunThePauseCommand()
 {
     const QString player = QStringLiteral("org.mpris.MediaPlayer2.Player");
-    emit window_->ChannelStarted(QStringLiteral("Radio Paradise"));
+    session_->Start(QStringLiteral("Radio Paradise"));
     const int before = window_->pauseCommands;
     for (const char* method : {"Pause", "Stop", "PlayPause"})
         Call(player, QString::fromLatin1(method));
     QCOMPARE(window_->pauseCommands, before + 3);
-    // Commands without a meaning for a live channel are accepted and do nothing.
-    for (const char* method : {"Play", "Next", "Previous"})
-        Call(player, QString::fromLatin1(method));
+    // Play while a channel plays, and commands without a meaning for a live channel, are accepted
+    // and do nothing.
+    Call(player, QStringLiteral("Play"));
     Call(player, QStringLiteral("Seek"), {QVariant::fromValue(qlonglong(5000000))});
     QCOMPARE(window_->pauseCommands, before + 3);
+    QCOMPARE(session_->resumes, 0);
+}
+
+// After a stop the desktop's Play, and PlayPause, play the channel that stopped again: the media
+// keys start the player as well as stop it.
+void MprisTest::playAfterAStopPlaysTheLastChannelAgain()
+{
+    const QString player = QStringLiteral("org.mpris.MediaPlayer2.Player");
+    session_->Start(QStringLiteral("Radio Paradise"));
+    emit session_->Stopped();
+    QTRY_VERIFY_WITH_TIMEOUT(!listener_.changes.isEmpty()
+                                 && listener_.changes.last().value(QStringLiteral("PlaybackStatus")).toString()
+                                     == QStringLiteral("Stopped"),
+                             test::Limit(10000));
+    QCOMPARE(listener_.changes.last().value(QStringLiteral("CanPlay")).toBool(), true);
+    QCOMPARE(Get(player, QStringLiteral("CanPlay")).toBool(), true);
+    QCOMPARE(Get(player, QStringLiteral("CanPause")).toBool(), false);
+    const int pauses = window_->pauseCommands;
+    Call(player, QStringLiteral("Play"));
+    QCOMPARE(session_->resumes, 1);
+    Call(player, QStringLiteral("PlayPause"));
+    QCOMPARE(session_->resumes, 2);
+    QCOMPARE(window_->pauseCommands, pauses);
+    session_->resumes = 0;
 }
 
 void MprisTest::volumeFollowsTheSliderAndTheSliderFollowsTheDesktop_data()

@@ -26,6 +26,7 @@ private slots:
     void desktopSeesTheTitleOfWhatTheRadioPlays();
     void desktopSeesOnlyThePlayersOwnMediaControls();
     void desktopPauseRunsThePauseCommand();
+    void desktopPlayAfterPausePlaysTheLastChannelAgain();
     void volumeGoesBothWays();
     void nextAndPreviousStepThroughTheListOfThePlay();
 
@@ -46,6 +47,7 @@ void MprisWindowTest::initTestCase()
     QVERIFY2(QDBusConnection::sessionBus().isConnected(), "no session bus: run under dbus-run-session");
     f_ = std::make_unique<ShellFixture>();
     service_ = std::make_unique<MprisService>(QStringLiteral("org.zentavo.Player"));
+    ConnectMprisToSession(*service_, *f_->session);
     ConnectMprisToWindow(*service_, *f_->form);
     QVERIFY(service_->Register());
     desktop_ = std::make_unique<test::MprisClient>(service_->ServiceName());
@@ -160,6 +162,28 @@ void MprisWindowTest::desktopPauseRunsThePauseCommand()
     }
 }
 
+// The media keys start the player again: after the desktop's Pause, its Play (and PlayPause) play
+// the channel that stopped, as Backspace does.
+void MprisWindowTest::desktopPlayAfterPausePlaysTheLastChannelAgain()
+{
+    f_->Play(QStringLiteral("2"), QStringLiteral("Channel 2"));
+    for (const char* method : {"Play", "PlayPause"}) {
+        QVERIFY(desktop_->Call(player_, QStringLiteral("Pause")));
+        QTRY_COMPARE_WITH_TIMEOUT(Status(), QStringLiteral("Stopped"), test::Limit(10000));
+        QVERIFY(desktop_->Get(player_, QStringLiteral("CanPlay")).toBool());
+        QVERIFY(desktop_->Call(player_, QString::fromLatin1(method)));
+        QTRY_COMPARE_WITH_TIMEOUT(Status(), QStringLiteral("Playing"), test::Limit(10000));
+        QCOMPARE(f_->form->windowTitle(), QStringLiteral("Zentavo Player - [ Channel 2 ]"));
+        QCOMPARE(
+            desktop_->Get(player_, QStringLiteral("Metadata")).toMap().value(QStringLiteral("xesam:title")).toString(),
+            QStringLiteral("Channel 2"));
+        QTRY_VERIFY2_WITH_TIMEOUT(f_->form->Page()->url().scheme() == QLatin1String("zvo")
+                                      && !f_->form->Page()->url().toString().contains(QLatin1String("start.zvo")),
+                                  method, test::Limit(10000));
+        QVERIFY2(slider_->isEnabled(), method);
+    }
+}
+
 void MprisWindowTest::volumeGoesBothWays()
 {
     f_->Play(QStringLiteral("1"), QStringLiteral("Channel 1"));
@@ -198,7 +222,7 @@ void MprisWindowTest::nextAndPreviousStepThroughTheListOfThePlay()
     QVERIFY(test::StaysFor(std::chrono::milliseconds(500),
                            [&] { return title().contains(QLatin1String("[ Channel 1 ]")); }));
 
-    f_->form->PlayChannelFromList(QStringLiteral("1"), QStringLiteral("Channel 1"), ChannelTab::Tv);
+    f_->session->Play({QStringLiteral("1"), QStringLiteral("Channel 1"), ChannelTab::Tv, std::nullopt});
     QTRY_COMPARE_WITH_TIMEOUT(canStepChanges(), QList<bool>{true}, test::Limit(5000));
     QVERIFY(can("CanGoNext"));
     QVERIFY(can("CanGoPrevious"));

@@ -5,8 +5,8 @@
 // Only ever 127.0.0.1: never a multicast group.
 
 #include "player/gateway/gateway_session.h"
-#include "player/player_page.h"
-#include "player/player_profile.h"
+#include "player/web/player_page.h"
+#include "player/web/player_profile.h"
 #include "tests/support/page_script.h"
 #include "tests/support/player_page_fixture.h"
 #include "tests/support/stream_servers.h"

@@ -64,15 +64,20 @@ ShellFixture::ShellFixture() : settings(configDir.filePath(QStringLiteral("zenta
     items_ = Item(1, "tv", 0, "http://127.0.0.1:9/wmp.mp4") + Item(2, "radio", 1, "http://127.0.0.1:9/real.mp3")
         + Item(3, "webcam", 2, "http://127.0.0.1:9/cam.jpg") + Item(4, "tv", 7, "http://127.0.0.1:9/odd");
     WriteCatalogue();
+    // As start-up sets them before any window exists.
+    context.AppFolder = programDir.path() + QLatin1Char('/');
+    context.StreamPassphrase = BuildStreamPassphrase();
     MakeWindows();
     ReportedErrors().clear();
 }
 
 void ShellFixture::MakeWindows()
 {
+    playback = std::make_unique<ChannelPlayback>(ProgramChannelSources(context), scratch);
+    session = std::make_unique<PlaySession>(*playback);
     form = std::make_unique<TMainForm>(context,
                                        MainFormServices{settings, TestErrorReporter(), browser, profile, scratch,
-                                                        programDir.path() + QLatin1Char('/'),
+                                                        *session, programDir.path() + QLatin1Char('/'),
                                                         PlayerPage::AlertDisplay::SignalOnly});
     list = std::make_unique<TListForm>(context);
     form->SetListForm(list.get());
@@ -86,6 +91,7 @@ void ShellFixture::Restart()
     preferences.reset();
     list.reset();
     form.reset();
+    session.reset();
     MakeWindows();
 }
 
@@ -94,6 +100,8 @@ ShellFixture::~ShellFixture()
     preferences.reset();
     list.reset();
     form.reset();
+    session.reset();
+    playback.reset();
     scratch.Clear();
 }
 
@@ -133,7 +141,7 @@ void ShellFixture::Play(const QString& id, const QString& name)
 } // namespace zentavo
 
 #include "app/zentavo_application.h"
-#include "player/player_profile.h"
+#include "player/web/player_profile.h"
 #include "player/ui/right_button_filter.h"
 
 namespace zentavo {

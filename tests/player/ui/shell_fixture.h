@@ -6,8 +6,10 @@
 #include "app/settings_store.h"
 #include "channels/app_context.h"
 #include "channels/ui/list_form.h"
-#include "player/player_profile.h"
-#include "player/scratch_folder.h"
+#include "player/pages/channel_playback.h"
+#include "player/pages/scratch_folder.h"
+#include "player/session/play_session.h"
+#include "player/web/player_profile.h"
 #include "player/ui/browser_launcher.h"
 #include "player/ui/error_report.h"
 #include "player/ui/main_form.h"
@@ -56,6 +58,9 @@ struct ShellFixture {
     RecordingLauncher browser;
     PlayerProfile profile;
     ScratchFolder scratch; // its pages go when the fixture does
+    // What plays, made anew with the windows as each run of the program makes it.
+    std::unique_ptr<ChannelPlayback> playback;
+    std::unique_ptr<PlaySession> session;
     std::unique_ptr<TMainForm> form;
     std::unique_ptr<TListForm> list;
     std::unique_ptr<TPreferenceForm> preferences;

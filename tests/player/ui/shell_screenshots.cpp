@@ -4,7 +4,7 @@
 #include "shell_fixture.h"
 
 #include "app/zentavo_application.h"
-#include "player/player_profile.h"
+#include "player/web/player_profile.h"
 #include "player/ui/splash_form.h"
 #include "tests/support/waits.h"
 

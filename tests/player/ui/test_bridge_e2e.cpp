@@ -11,8 +11,8 @@
 #include "channels/ui/list_form.h"
 #include "crypto/stream_passphrase.h"
 #include "crypto/string_cipher.h"
-#include "player/player_profile.h"
-#include "player/scratch_folder.h"
+#include "player/web/player_profile.h"
+#include "player/pages/scratch_folder.h"
 #include "player/ui/browser_launcher.h"
 #include "player/ui/error_report.h"
 #include "player/ui/main_form.h"
@@ -119,6 +119,8 @@ private:
     std::unique_ptr<AppContext> context_;
     ScriptedPrompts prompts_;
     std::unique_ptr<PlayerProfile> profile_; // one per main window, as the program has
+    std::unique_ptr<ChannelPlayback> playback_;
+    std::unique_ptr<PlaySession> session_;
     std::unique_ptr<TMainForm> mainForm_;
     std::unique_ptr<TListForm> listForm_;
 };
@@ -170,10 +172,13 @@ void BridgeEndToEnd::init()
     server_->ResetCounts();
     reporter_ = std::make_unique<ErrorReporter>([this](const QString& text) { errors_ << text; });
     context_ = std::make_unique<AppContext>();
+    context_->AppFolder = program_.path() + QLatin1Char('/');
+    context_->StreamPassphrase = BuildStreamPassphrase();
     profile_ = std::make_unique<PlayerProfile>();
+    playback_ = std::make_unique<ChannelPlayback>(ProgramChannelSources(*context_), scratch_);
+    session_ = std::make_unique<PlaySession>(*playback_);
     mainForm_ = std::make_unique<TMainForm>(
-        *context_,
-        MainFormServices{options_, *reporter_, browser_, *profile_, scratch_, program_.path() + QLatin1Char('/')});
+        *context_, MainFormServices{options_, *reporter_, browser_, *profile_, scratch_, *session_, context_->AppFolder});
     listForm_ = std::make_unique<TListForm>(*context_, prompts_);
     mainForm_->SetListForm(listForm_.get());
     mainForm_->Page()->profile()->scripts()->insert(MediaWatchScript());
@@ -189,6 +194,8 @@ void BridgeEndToEnd::cleanup()
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join(QLatin1Char('\n'))));
     listForm_.reset();
     mainForm_.reset();
+    session_.reset();
+    playback_.reset();
     profile_.reset();
     context_.reset();
 }

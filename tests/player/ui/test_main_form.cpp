@@ -7,7 +7,7 @@
 #include "channels/playlists/own_channel_id.h"
 #include "channels/playlists/playlist_store.h"
 #include "crypto/stream_passphrase.h"
-#include "player/scratch_folder.h"
+#include "player/pages/scratch_folder.h"
 #include "player/ui/splash_form.h"
 #include "player/ui/volume_scale.h"
 #include "tests/support/waits.h"
@@ -533,7 +533,7 @@ private slots:
     {
         ShellFixture f;
         f.ShowAndActivate();
-        QSignalSpy started(f.form.get(), &TMainForm::ChannelStarted);
+        QSignalSpy started(f.session.get(), &PlaySession::Started);
         f.Play(QStringLiteral("1"), QStringLiteral("Channel 1"));
         QCOMPARE(f.form->windowTitle(), QStringLiteral("Zentavo Player - [ Channel 1 ]"));
         QCOMPARE(started.size(), 1);
@@ -763,7 +763,7 @@ private slots:
         ShellFixture f;
         f.ShowAndActivate();
         f.Play(QStringLiteral("3"), QStringLiteral("Cam"));
-        QSignalSpy stopped(f.form.get(), &TMainForm::PlaybackStopped);
+        QSignalSpy stopped(f.session.get(), &PlaySession::Stopped);
         QSignalSpy loaded(f.form->Page(), &QWebEnginePage::loadFinished);
         f.form->btn_stopClick();
         QCOMPARE(stopped.size(), 1);

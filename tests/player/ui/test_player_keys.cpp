@@ -12,9 +12,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -104,6 +106,41 @@ void FocusThePage(ShellFixture& f)
 void Press(ShellFixture& f, int key, int modifiers = 0)
 {
     QTest::keyClick(f.form->windowHandle(), static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+}
+
+// Ctrl+D in the main window, its question answered Yes; what the favourites file holds then.
+QByteArray AddToFavouritesByKey(ShellFixture& f)
+{
+    QStringList asked;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, f.form.get(), [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        asked << box->text();
+        if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+            yes->click();
+        else
+            box->close();
+    });
+    answerer.start(20);
+    f.form->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == f.form.get(), test::Limit(5000));
+    Press(f, Qt::Key_D, Qt::ControlModifier);
+    [&] { QCOMPARE(asked, QStringList{QStringLiteral("Add this channel to My Favorites ?")}); }();
+    QFile favourites(f.context.FavouritesPath());
+    return favourites.open(QIODevice::ReadOnly) ? favourites.readAll() : QByteArray();
+}
+
+// The ids of the favourites file's items, in its order.
+QStringList FavouriteIds(const QByteArray& favourites)
+{
+    QStringList ids;
+    QRegularExpressionMatchIterator items =
+        QRegularExpression(QStringLiteral("<item id=\"(\\d+)\"")).globalMatch(QString::fromUtf8(favourites));
+    while (items.hasNext())
+        ids << items.next().captured(1);
+    return ids;
 }
 
 // What the user sees of one thing.
@@ -253,10 +290,10 @@ private slots:
                  (QStringList{QStringLiteral("11"), QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("1"),
                               QStringLiteral("10"), QStringLiteral("1")}));
         // Ctrl+D adds the channel reached by a key.
-        QCOMPARE(f.context.CurrentChannelId, QStringLiteral("1"));
+        QVERIFY(FavouriteIds(AddToFavouritesByKey(f)).contains(QStringLiteral("1")));
 
         f.form->findChild<QToolButton*>(QStringLiteral("btn_stop"))->click();
-        QVERIFY(!f.form->CanStepChannels());
+        QVERIFY(!f.session->CanStep());
         QTRY_VERIFY_WITH_TIMEOUT(f.form->Page()->url().toString().endsWith(QLatin1String("start.zvo")),
                                  test::Limit(kPageLimitMs));
         Press(f, Qt::Key_PageDown);
@@ -264,13 +301,63 @@ private slots:
                                [&] { return f.form->Page()->url().toString().endsWith(QLatin1String("start.zvo")); }));
         Press(f, Qt::Key_Backspace);
         QCOMPARE(TitleChannel(f), QStringLiteral("1"));
-        QVERIFY(f.form->CanStepChannels());
+        QVERIFY(f.session->CanStep());
 
         f.Play(QStringLiteral("5"), QStringLiteral("Channel 5"));
-        QVERIFY(!f.form->CanStepChannels());
+        QVERIFY(!f.session->CanStep());
         Press(f, Qt::Key_PageDown);
         QCOMPARE(TitleChannel(f), QStringLiteral("5"));
         QVERIFY2(ReportedErrors().isEmpty(), qPrintable(ReportedErrors().join(u'\n')));
+    }
+
+    // Ctrl+D adds the channel that plays, also after another row was clicked in the list window and
+    // the window closed with Esc; the list window's own Add acts on that selected row.
+    void ctrlDAddsTheChannelThatPlaysNotTheListsSelection()
+    {
+        ShellFixture f;
+        f.AddChannel(5, "tv", 0, QStringLiteral("http://127.0.0.1:9/5.mp4"));
+        f.ShowAndActivate();
+        PlayFromList(f, "V1", "ListView1", QStringLiteral("1"));
+        QCOMPARE(TitleChannel(f), QStringLiteral("1"));
+
+        QTimer clicker;
+        QObject::connect(&clicker, &QTimer::timeout, f.list.get(), [&] {
+            auto* view = f.list->findChild<ChannelListView*>(QStringLiteral("ListView1"));
+            if (!f.list->isVisible() || view->model()->rowCount() == 0)
+                return;
+            clicker.stop();
+            f.list->findChild<QLineEdit*>(QStringLiteral("Edit_search"))->clear();
+            for (int row = 0; row < view->model()->rowCount(); ++row) {
+                if (view->model()->index(row, 1).data().toString() == QLatin1String("5")) {
+                    const QRect cell = view->visualRect(view->model()->index(row, 0));
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+                    break;
+                }
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        clicker.start(20);
+        f.form->findChild<QAction*>(QStringLiteral("V1"))->trigger(); // modal until Esc closes it
+        QVERIFY(!f.list->isVisible());
+        QCOMPARE(f.context.CurrentChannelId, QStringLiteral("5")); // the list window's selection
+        QCOMPARE(TitleChannel(f), QStringLiteral("1"));
+
+        QCOMPARE(FavouriteIds(AddToFavouritesByKey(f)), QStringList{QStringLiteral("1")});
+
+        // The list window's own command adds its selection.
+        QTimer yes;
+        QObject::connect(&yes, &QTimer::timeout, f.list.get(), [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Yes)->click();
+        });
+        yes.start(20);
+        f.list->findChild<QAction*>(QStringLiteral("Popup_Addthischanneltomyfavorites"))->trigger();
+        yes.stop();
+        QFile favourites(f.context.FavouritesPath());
+        QVERIFY(favourites.open(QIODevice::ReadOnly));
+        QCOMPARE(FavouriteIds(favourites.readAll()), (QStringList{QStringLiteral("1"), QStringLiteral("5")}));
+        QVERIFY2(ReportedErrors().isEmpty(), qPrintable(ReportedErrors().join(u'
+')));
     }
 
     // Help > Keyboard lists every key the window answers to, its own and the menu items'; no key
@@ -355,7 +442,7 @@ private slots:
         QCOMPARE(Seen(f, QStringLiteral("mute")), QStringLiteral("on"));
         QTRY_COMPARE_WITH_TIMEOUT(TitleChannel(f), QStringLiteral("5"), test::Limit(kPageLimitMs));
         // It plays as from its list: channel up and down work at once.
-        QVERIFY(f.form->CanStepChannels());
+        QVERIFY(f.session->CanStep());
         QVERIFY2(ReportedErrors().isEmpty(), qPrintable(ReportedErrors().join(u'\n')));
 
         // The stored option keeps what Preferences' OK stored, beside the new keys of its group.

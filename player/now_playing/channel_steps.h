@@ -32,6 +32,8 @@ public:
     // Nothing plays any more; the channel that played stays the last channel.
     void Stopped();
 
+    // Whether a channel plays (not stopped).
+    bool Playing() const { return playing_ && current_.has_value(); }
     // Whether a channel of a list plays: only then do channel up and down have a list to go by.
     bool CanStep() const { return playing_ && current_ && current_->tab; }
     // The channel that plays, or played last before a stop.

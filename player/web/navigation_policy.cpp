@@ -1,7 +1,7 @@
 #include "navigation_policy.h"
 
 #include "channels/app_context.h"
-#include "player/page_scheme_handler.h"
+#include "player/web/page_scheme_handler.h"
 
 namespace zentavo {
 

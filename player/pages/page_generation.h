@@ -1,12 +1,11 @@
 #pragma once
-// Turning a channel into a player page: the three templates, FillTemplate, and the lookup that
-// gives the page of one play (catalogue item -> deciphered address -> media kind -> filled template).
+// Turning a channel into a player page: the three templates, FillTemplate, and the page of one play
+// (the channel's address and media kind -> filled template).
 
+#include "channels/channel_source.h"
 #include "channels/media_kind.h"
 #include "text/request_headers.h"
 
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,13 +31,7 @@ struct PreparedPlay {
     RequestHeaders headers; // what every request of the play sends (the allowed ones of the item's)
 };
 
-class CatalogueIndexes;
-
-// FindChannel + DecipherString + imgindex + FillTemplate. Throws ListFileError when the catalogue
-// cannot be loaded and the cipher's errors for a malformed url; nothing when the id is not found.
-// With indexes, the item is read at its place when the catalogue's index is good.
-std::optional<PreparedPlay> PreparePlay(const std::filesystem::path& cataloguePath, std::string_view channelId,
-                                        std::string_view passphrase, const FillOptions& options,
-                                        const CatalogueIndexes* indexes = nullptr);
+// The page of one play of a channel source: its template filled with the source's address.
+PreparedPlay PreparePage(const ChannelSource& source, const FillOptions& options);
 
 } // namespace zentavo

@@ -2,7 +2,7 @@
 // in a list's rows (wrapping around, and from a channel the rows no longer show), the last channel
 // as plays and a stop change it; which stored window places are used again, and where the window
 // goes when a page asks for room for its picture.
-#include "player/ui/channel_steps.h"
+#include "player/now_playing/channel_steps.h"
 #include "player/ui/picture_room.h"
 #include "player/ui/window_place.h"
 

@@ -1,7 +1,7 @@
 // The scratch folder: where it lies, who may own it, the page file format, and which pages each
 // player removes (its own, and those of players that have ended; never anything else).
 
-#include "player/scratch_folder.h"
+#include "player/pages/scratch_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // The sound tracks as the host reads them from the page, names them in the menu and keeps the
 // user's choice per channel: the page's words (hostile ones included), the labels, finding a kept
 // choice among the tracks of a later play, the store's file across a restart, and the flow of a play.
-#include "player/audio_track_choices.h"
-#include "player/audio_tracks.h"
-#include "player/channel_audio_tracks.h"
+#include "player/now_playing/audio_track_choices.h"
+#include "player/now_playing/audio_tracks.h"
+#include "player/now_playing/channel_audio_tracks.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "player_page.h"
 
-#include "player/navigation_policy.h"
+#include "player/web/navigation_policy.h"
 
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>

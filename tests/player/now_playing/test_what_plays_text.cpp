@@ -2,8 +2,8 @@
 // (the page's libraries take their values from the stream), the gateway's facts winning over what
 // the page sees of the gateway's output, unknown fields said so; and the recent titles kept as plain
 // text, bounded in length and count, a title heard again right after itself not kept twice.
-#include "player/recent_titles.h"
-#include "player/stream_info.h"
+#include "player/now_playing/recent_titles.h"
+#include "player/now_playing/stream_info.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -1,11 +1,7 @@
 #include "page_generation.h"
 
-#include "channels/catalogue.h"
-#include "channels/catalogue_index.h"
-#include "channels/channel_id.h"
-#include "crypto/string_cipher.h"
-#include "player/page_address.h"
-#include "player/page_value_encoding.h"
+#include "player/pages/page_address.h"
+#include "player/pages/page_value_encoding.h"
 
 #include <QFile>
 
@@ -82,19 +78,9 @@ std::string FillTemplate(std::string_view templateText, std::string_view address
     return page;
 }
 
-std::optional<PreparedPlay> PreparePlay(const std::filesystem::path& cataloguePath, std::string_view channelId,
-                                        std::string_view passphrase, const FillOptions& options,
-                                        const CatalogueIndexes* indexes)
+PreparedPlay PreparePage(const ChannelSource& source, const FillOptions& options)
 {
-    // Read only the channel's item, or up to it: an own catalogue may hold a million channels.
-    const std::optional<ChannelRecord> channel = FindRecord(cataloguePath, channelId, indexes);
-    if (!channel)
-        return std::nullopt;
-
-    PreparedPlay play;
-    play.address = TrimControlBytes(DecipherString(channel->url, passphrase, KeySize::Key256));
-    play.mediaKind = ParseImgIndex(channel->imgindex).value_or(0);
-    play.headers = DecodedRequestHeaders(TrimXmlSpace(channel->headers));
+    PreparedPlay play{source.mediaKind, source.address, {}, source.headers};
     if (play.mediaKind >= 0 && play.mediaKind <= 2) {
         // Bytes that no address needs, and '|' (so that no address can hold a placeholder), are
         // percent-encoded; FillTemplate then encodes the address for its place in the page.

@@ -1,6 +1,6 @@
 // The one rate limit of stream titles before the window and MPRIS: the rule with a clock of the
 // test's own, then the limiter on the event loop with a burst of titles.
-#include "player/title_rate_limit.h"
+#include "player/now_playing/title_rate_limit.h"
 
 #include "tests/support/waits.h"
 

@@ -1,6 +1,6 @@
 // The web engine's flags: the player's own join what the user set, and the features that it turns
 // off join those of a "--disable-features" already there, since the engine reads only the last one.
-#include "player/chromium_flags.h"
+#include "player/web/chromium_flags.h"
 
 #include <QTest>
 

@@ -3,8 +3,8 @@
 #include "channels/app_context.h"
 #include "channels/catalogue.h"
 #include "crypto/string_cipher.h"
-#include "player/page_address.h"
-#include "player/page_generation.h"
+#include "player/pages/page_address.h"
+#include "player/pages/page_generation.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -3,8 +3,8 @@
 // channel switched to once its tracks are told, and the user's choice kept for the channel. No
 // widgets: the window shows the tracks and sends the switches to the page.
 
-#include "player/audio_track_choices.h"
-#include "player/audio_tracks.h"
+#include "player/now_playing/audio_track_choices.h"
+#include "player/now_playing/audio_tracks.h"
 
 #include <QString>
 

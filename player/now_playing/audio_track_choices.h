@@ -4,7 +4,7 @@
 // "language"}]}, the channel chosen for last at the end. Each operation reads the file afresh; a
 // file that cannot be read holds no choice. Only the channels chosen for last are kept.
 
-#include "player/audio_tracks.h"
+#include "player/now_playing/audio_tracks.h"
 
 #include <QString>
 
