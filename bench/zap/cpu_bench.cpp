@@ -18,6 +18,7 @@
 #include "crypto/stream_passphrase.h"
 #include "player/gateway/gateway_session.h"
 #include "player/gateway/video_transcoder.h"
+#include "player/pages/channel_playback.h"
 #include "player/pages/page_generation.h"
 #include "player/web/player_page.h"
 #include "player/web/player_profile.h"

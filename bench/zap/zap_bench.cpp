@@ -28,6 +28,7 @@
 #include "bench/zap/shaping_proxy.h"
 #include "crypto/stream_passphrase.h"
 #include "crypto/string_cipher.h"
+#include "player/pages/channel_playback.h"
 #include "player/pages/page_generation.h"
 #include "player/web/player_page.h"
 #include "player/web/player_profile.h"

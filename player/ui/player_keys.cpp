@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QShortcut>
+#include <QWidget>
 
 namespace zentavo {
 

@@ -155,6 +155,13 @@ void GuideWindowsTest::playingProgrammeFollowsTheChannelThroughTheGuide()
     QCOMPARE(changes.at(2).at(0).toString(), QString());
     playing.Stop();
     QCOMPARE(changes.size(), 3);
+    // Each play starts the window's title afresh: the same channel played twice is told twice,
+    // so the title gets its programme back.
+    playing.Track(QStringLiteral("c1"));
+    playing.Track(QStringLiteral("c1"));
+    QCOMPARE(changes.size(), 5);
+    QCOMPARE(changes.at(4).at(0).toString(), QStringLiteral("Noon Film"));
+    QVERIFY(!changes.at(4).at(1).toString().isEmpty());
 }
 
 void GuideWindowsTest::guideWindowMovesByKeyboardShowsDetailsAndPlaysOnEnter()

@@ -4,6 +4,7 @@
 #include "channels/catalogue.h"
 #include "crypto/string_cipher.h"
 #include "player/pages/page_address.h"
+#include "player/pages/channel_playback.h"
 #include "player/pages/page_generation.h"
 
 #include <QRegularExpression>

@@ -125,7 +125,7 @@ QByteArray AddToFavouritesByKey(ShellFixture& f)
     });
     answerer.start(20);
     f.form->activateWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == f.form.get(), test::Limit(5000));
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == f.form.get(), test::Limit(5000)); }();
     Press(f, Qt::Key_D, Qt::ControlModifier);
     [&] { QCOMPARE(asked, QStringList{QStringLiteral("Add this channel to My Favorites ?")}); }();
     QFile favourites(f.context.FavouritesPath());
@@ -291,7 +291,10 @@ private slots:
                               QStringLiteral("10"), QStringLiteral("1")}));
         // Ctrl+D adds the channel reached by a key.
         QVERIFY(FavouriteIds(AddToFavouritesByKey(f)).contains(QStringLiteral("1")));
+        FocusThePage(f);
 
+        // Pause once the channel shows.
+        WaitForPlayerElements(f);
         f.form->findChild<QToolButton*>(QStringLiteral("btn_stop"))->click();
         QVERIFY(!f.session->CanStep());
         QTRY_VERIFY_WITH_TIMEOUT(f.form->Page()->url().toString().endsWith(QLatin1String("start.zvo")),
@@ -356,8 +359,7 @@ private slots:
         QFile favourites(f.context.FavouritesPath());
         QVERIFY(favourites.open(QIODevice::ReadOnly));
         QCOMPARE(FavouriteIds(favourites.readAll()), (QStringList{QStringLiteral("1"), QStringLiteral("5")}));
-        QVERIFY2(ReportedErrors().isEmpty(), qPrintable(ReportedErrors().join(u'
-')));
+        QVERIFY2(ReportedErrors().isEmpty(), qPrintable(ReportedErrors().join(u'\n')));
     }
 
     // Help > Keyboard lists every key the window answers to, its own and the menu items'; no key
