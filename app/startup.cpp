@@ -15,15 +15,15 @@
 #include "guide/ui/guide_windows.h"
 #include "guide/ui/guide_wiring.h"
 #include "player/pages/channel_playback.h"
-#include "player/session/play_session.h"
-#include "player/web/player_profile.h"
-#include "player/web/scene_graph_backend.h"
 #include "player/pages/scratch_folder.h"
+#include "player/session/play_session.h"
 #include "player/ui/browser_launcher.h"
 #include "player/ui/error_report.h"
 #include "player/ui/main_form.h"
 #include "player/ui/right_button_filter.h"
 #include "player/ui/splash_form.h"
+#include "player/web/player_profile.h"
+#include "player/web/scene_graph_backend.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -113,7 +113,8 @@ int RunPlayer(int& argc, char** argv, const StartupHooks& hooks)
     // What plays: every window, key and the desktop's media controls ask the session.
     const ChannelPlayback playback(ProgramChannelSources(context), scratch);
     PlaySession session(playback);
-    TMainForm mainForm(context, MainFormServices{settings, errors, browser, profile, scratch, session, context.AppFolder});
+    TMainForm mainForm(context,
+                       MainFormServices{settings, errors, browser, profile, scratch, session, context.AppFolder});
     mainForm.SetSplashForm(splash);
     step("main window");
     TListForm listForm(context);

@@ -15,14 +15,14 @@
 #include "channels/app_context.h"
 #include "crypto/stream_passphrase.h"
 #include "crypto/string_cipher.h"
-#include "player/web/player_profile.h"
-#include "player/web/scene_graph_backend.h"
 #include "player/pages/channel_playback.h"
 #include "player/pages/scratch_folder.h"
 #include "player/session/play_session.h"
 #include "player/ui/browser_launcher.h"
 #include "player/ui/error_report.h"
 #include "player/ui/main_form.h"
+#include "player/web/player_profile.h"
+#include "player/web/scene_graph_backend.h"
 #include "tests/support/media_server.h"
 #include "tests/support/page_script.h"
 #include "tests/support/test_media.h"
@@ -226,8 +226,9 @@ int RunPlayer(int switches, MediaServer& server)
     context.StreamPassphrase = passphrase;
     const ChannelPlayback playback(ProgramChannelSources(context), scratch);
     PlaySession session(playback);
-    TMainForm form(context, MainFormServices{settings, errors, browser, profile, scratch, session, context.AppFolder,
-                                             PlayerPage::AlertDisplay::SignalOnly});
+    TMainForm form(context,
+                   MainFormServices{settings, errors, browser, profile, scratch, session, context.AppFolder,
+                                    PlayerPage::AlertDisplay::SignalOnly});
     form.Page()->profile()->scripts()->insert(MediaWatchScript());
     form.show();
     if (!WaitForJavaScript(*form.Page(), QStringLiteral("document.readyState === 'complete'"), 20000)) {

@@ -9,12 +9,15 @@
 
 namespace zentavo {
 
-template <typename Window, typename Session> void ConnectGuideToMainWindow(GuideWindows& guide, Window& window, Session& session)
+template <typename Window, typename Session>
+void ConnectGuideToMainWindow(GuideWindows& guide, Window& window, Session& session)
 {
     QObject::connect(&window, &Window::GuideRequested, &guide, [&guide, &window] { guide.ShowGuide(&window); });
     QObject::connect(&guide, &GuideWindows::GuideRequested, &window, [&guide, &window] { guide.ShowGuide(&window); });
     QObject::connect(&guide, &GuideWindows::PlayChannelRequested, &session,
-                     [&session](const QString& id, const QString& name) { session.Play({id, name, {}, {}}); });
+                     [&session](const QString& id, const QString& name) {
+                         session.Play({id, name, {}, {}});
+                     });
     PlayingProgramme* playing = guide.Playing();
     if (!playing)
         return;

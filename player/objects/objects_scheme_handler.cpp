@@ -87,8 +87,8 @@ void PlayerObjectsSchemeHandler::ServeProbe(QWebEngineUrlRequestJob* job, const 
             return;
         const QByteArray json = QJsonDocument(result.ToJson()).toJson(QJsonDocument::Compact);
         auto* buffer = new QBuffer(pending);
-        buffer->setData(QByteArray::fromStdString(host_names::ObjectsCall(host_names::kFinishProbeCall)) + QByteArray::number(id)
-                        + ", " + json + ");\n");
+        buffer->setData(QByteArray::fromStdString(host_names::ObjectsCall(host_names::kFinishProbeCall))
+                        + QByteArray::number(id) + ", " + json + ");\n");
         buffer->open(QIODevice::ReadOnly);
         pending->reply(QByteArrayLiteral("text/javascript"), buffer);
     });

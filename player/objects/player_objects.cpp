@@ -89,7 +89,8 @@ QList<QWebEngineScript> PlayerObjectScripts()
     return {
         MainWorldScript(QStringLiteral("zentavo-player-objects"), objects, QWebEngineScript::DocumentCreation),
         MainWorldScript(QStringLiteral("zentavo-player-objects-scan"),
-                        QString::fromStdString(host_names::ObjectsCall(host_names::kScanCall)), QWebEngineScript::DocumentReady),
+                        QString::fromStdString(host_names::ObjectsCall(host_names::kScanCall)),
+                        QWebEngineScript::DocumentReady),
     };
 }
 

@@ -5,9 +5,9 @@
 #include "browser_launcher.h"
 #include "error_report.h"
 #include "full_screen_mode.h"
+#include "interval_box.h"
 #include "option_store.h"
 #include "page_bridge.h"
-#include "interval_box.h"
 #include "picture_room.h"
 #include "player_keys.h"
 #include "splash_form.h"
@@ -21,11 +21,11 @@
 #include "channels/ui/list_form.h"
 #include "channels/ui/plain_text.h"
 #include "player/contract/host_names.h"
+#include "player/now_playing/stream_info.h"
 #include "player/pages/channel_playback.h"
+#include "player/pages/scratch_folder.h"
 #include "player/web/player_profile.h"
 #include "player/web/start_page.h"
-#include "player/pages/scratch_folder.h"
-#include "player/now_playing/stream_info.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -278,9 +278,10 @@ void TMainForm::SetListForm(TListForm* listForm)
     // up and down go by the rows it shows, and every play takes its picture size.
     const QPointer<TListForm> list = listForm_;
     PlaySession* session = &session_;
-    connect(listForm_, &TListForm::PlayChannelRequested, session, [list, session](const QString& id, const QString& name) {
-        session->Play({id, name, list ? std::optional(list->CurrentTab()) : std::nullopt, std::nullopt});
-    });
+    connect(listForm_, &TListForm::PlayChannelRequested, session,
+            [list, session](const QString& id, const QString& name) {
+                session->Play({id, name, list ? std::optional(list->CurrentTab()) : std::nullopt, std::nullopt});
+            });
     session_.SetLists(
         [list](ChannelTab tab) {
             std::vector<StepRow> rows;

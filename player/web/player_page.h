@@ -4,8 +4,8 @@
 // full-screen wishes, the room its picture needs, the player's words, the sound tracks of what plays
 // and the start page's requests for a channel list as signals.
 
-#include "player/now_playing/audio_tracks.h"
 #include "player/contract/host_names.h"
+#include "player/now_playing/audio_tracks.h"
 
 #include <QSize>
 #include <QWebEnginePage>

@@ -4,10 +4,10 @@
 
 #include "player/contract/url_schemes.h"
 #include "player/gateway/gateway_scheme_handler.h"
+#include "player/now_playing/title_rate_limit.h"
 #include "player/objects/player_objects.h"
 #include "player/web/page_request_interceptor.h"
 #include "player/web/page_scheme_handler.h"
-#include "player/now_playing/title_rate_limit.h"
 
 #include <QWebEngineSettings>
 

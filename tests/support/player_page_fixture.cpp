@@ -14,8 +14,7 @@
 
 namespace zentavo::test {
 
-PlayerPageFixture::PlayerPageFixture(const QString& cataloguePath)
-    : profile_(std::make_unique<PlayerProfile>())
+PlayerPageFixture::PlayerPageFixture(const QString& cataloguePath) : profile_(std::make_unique<PlayerProfile>())
 {
     if (!programFolder_.isValid() || !QDir(programFolder_.path()).mkdir(QStringLiteral("data"))
         || !QFile::copy(cataloguePath, programFolder_.filePath(QStringLiteral("data/tv-all.xml"))))

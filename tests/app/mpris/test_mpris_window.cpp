@@ -171,6 +171,8 @@ void MprisWindowTest::desktopPlayAfterPausePlaysTheLastChannelAgain()
         QVERIFY(desktop_->Call(player_, QStringLiteral("Pause")));
         QTRY_COMPARE_WITH_TIMEOUT(Status(), QStringLiteral("Stopped"), test::Limit(10000));
         QVERIFY(desktop_->Get(player_, QStringLiteral("CanPlay")).toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(f_->form->Page()->url().toString().contains(QStringLiteral("start.zvo")),
+                                 test::Limit(10000));
         QVERIFY(desktop_->Call(player_, QString::fromLatin1(method)));
         QTRY_COMPARE_WITH_TIMEOUT(Status(), QStringLiteral("Playing"), test::Limit(10000));
         QCOMPARE(f_->form->windowTitle(), QStringLiteral("Zentavo Player - [ Channel 2 ]"));

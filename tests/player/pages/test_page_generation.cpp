@@ -3,8 +3,8 @@
 #include "channels/app_context.h"
 #include "channels/catalogue.h"
 #include "crypto/string_cipher.h"
-#include "player/pages/page_address.h"
 #include "player/pages/channel_playback.h"
+#include "player/pages/page_address.h"
 #include "player/pages/page_generation.h"
 
 #include <QRegularExpression>

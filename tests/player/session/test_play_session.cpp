@@ -80,10 +80,11 @@ struct SessionFixture {
         for (const Channel& channel : kTv) {
             const std::string url =
                 EncipherString(std::string("http://127.0.0.1:9/") + channel.id + ".mp4", kPassphrase, KeySize::Key256);
-            items += QStringLiteral("<item><id>%1</id><name>%2</name><country>Testland</country><bandwidth>1</bandwidth>"
-                                    "<type2>tv</type2><imgindex>0</imgindex><url>%3</url></item>\n")
-                         .arg(QLatin1String(channel.id), QLatin1String(channel.name), QString::fromStdString(url))
-                         .toUtf8();
+            items +=
+                QStringLiteral("<item><id>%1</id><name>%2</name><country>Testland</country><bandwidth>1</bandwidth>"
+                               "<type2>tv</type2><imgindex>0</imgindex><url>%3</url></item>\n")
+                    .arg(QLatin1String(channel.id), QLatin1String(channel.name), QString::fromStdString(url))
+                    .toUtf8();
         }
         QFile catalogue(folder.filePath(QStringLiteral("tv-all.xml")));
         if (!catalogue.open(QIODevice::WriteOnly))
@@ -158,8 +159,8 @@ private slots:
     {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("message");
-        QTest::newRow("an id no list has") << QStringLiteral("99")
-                                           << QStringLiteral("The channel 99 is not in the channel list any more");
+        QTest::newRow("an id no list has")
+            << QStringLiteral("99") << QStringLiteral("The channel 99 is not in the channel list any more");
         QTest::newRow("not a number") << QStringLiteral("0x1")
                                       << QStringLiteral("The channel id '0x1' is not a number (digits only, without "
                                                         "leading zeros), so it names no channel");

@@ -141,8 +141,8 @@ void ShellFixture::Play(const QString& id, const QString& name)
 } // namespace zentavo
 
 #include "app/zentavo_application.h"
-#include "player/web/player_profile.h"
 #include "player/ui/right_button_filter.h"
+#include "player/web/player_profile.h"
 
 namespace zentavo {
 

@@ -9,10 +9,10 @@
 #include "player/pages/channel_playback.h"
 #include "player/pages/scratch_folder.h"
 #include "player/session/play_session.h"
-#include "player/web/player_profile.h"
 #include "player/ui/browser_launcher.h"
 #include "player/ui/error_report.h"
 #include "player/ui/main_form.h"
+#include "player/web/player_profile.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

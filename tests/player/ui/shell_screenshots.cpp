@@ -4,8 +4,8 @@
 #include "shell_fixture.h"
 
 #include "app/zentavo_application.h"
-#include "player/web/player_profile.h"
 #include "player/ui/splash_form.h"
+#include "player/web/player_profile.h"
 #include "tests/support/waits.h"
 
 #include <QAction>

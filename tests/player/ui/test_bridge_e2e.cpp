@@ -11,13 +11,13 @@
 #include "channels/ui/list_form.h"
 #include "crypto/stream_passphrase.h"
 #include "crypto/string_cipher.h"
-#include "player/web/player_profile.h"
 #include "player/pages/scratch_folder.h"
 #include "player/ui/browser_launcher.h"
 #include "player/ui/error_report.h"
 #include "player/ui/main_form.h"
 #include "player/ui/option_store.h"
 #include "player/ui/right_button_filter.h"
+#include "player/web/player_profile.h"
 #include "tests/support/waits.h"
 
 #include <QApplication>
@@ -178,7 +178,8 @@ void BridgeEndToEnd::init()
     playback_ = std::make_unique<ChannelPlayback>(ProgramChannelSources(*context_), scratch_);
     session_ = std::make_unique<PlaySession>(*playback_);
     mainForm_ = std::make_unique<TMainForm>(
-        *context_, MainFormServices{options_, *reporter_, browser_, *profile_, scratch_, *session_, context_->AppFolder});
+        *context_,
+        MainFormServices{options_, *reporter_, browser_, *profile_, scratch_, *session_, context_->AppFolder});
     listForm_ = std::make_unique<TListForm>(*context_, prompts_);
     mainForm_->SetListForm(listForm_.get());
     mainForm_->Page()->profile()->scripts()->insert(MediaWatchScript());

@@ -3,13 +3,13 @@
 // inert; the template scripts drive their objects; alerts, full screen and refresh reach the host.
 
 #include "channels/app_context.h"
-#include "player/web/navigation_policy.h"
 #include "player/pages/page_address.h"
 #include "player/pages/page_generation.h"
+#include "player/pages/scratch_folder.h"
+#include "player/web/navigation_policy.h"
 #include "player/web/page_scheme_handler.h"
 #include "player/web/player_page.h"
 #include "player/web/player_profile.h"
-#include "player/pages/scratch_folder.h"
 #include "tests/support/media_server.h"
 #include "tests/support/waits.h"
 

@@ -7,9 +7,9 @@
 #include "player/contract/page_plays.h"
 #include "player/contract/private_addresses.h"
 #include "player/contract/redirect_guard.h"
+#include "player/pages/scratch_folder.h"
 #include "player/web/player_page.h"
 #include "player/web/player_profile.h"
-#include "player/pages/scratch_folder.h"
 #include "tests/support/media_server.h"
 #include "tests/support/waits.h"
 
