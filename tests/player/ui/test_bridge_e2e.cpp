@@ -98,7 +98,7 @@ private slots:
     void webcamFailureIsReportedInWordsAndRefreshGoesOn();
     void rightClickInListOpensPopupWithoutSelecting();
     void channelsMenuShortcutsOpenListOnTheirTab();
-    void addToFavouritesAddsChannelSelectedLastNotThePlayingOne();
+    void ctrlDAddsThePlayingChannelNotTheOneSelectedLast();
 
 private:
     void PlayFromList(int list, const char* id);
@@ -454,7 +454,7 @@ void BridgeEndToEnd::channelsMenuShortcutsOpenListOnTheirTab()
     }
 }
 
-void BridgeEndToEnd::addToFavouritesAddsChannelSelectedLastNotThePlayingOne()
+void BridgeEndToEnd::ctrlDAddsThePlayingChannelNotTheOneSelectedLast()
 {
     PlayFromList(1, "4");
     QCOMPARE(mainForm_->windowTitle(), QStringLiteral("Zentavo Player - [  Test - Channel 4  (300k) ]"));
@@ -471,7 +471,8 @@ void BridgeEndToEnd::addToFavouritesAddsChannelSelectedLastNotThePlayingOne()
     QFile favourites(program_.filePath(QStringLiteral("data/tv-list-fav.xml")));
     QVERIFY(favourites.open(QIODevice::ReadOnly));
     const QByteArray saved = favourites.readAll();
-    QVERIFY2(saved.contains(R"(<item id="2" comment=""/>)") && !saved.contains(R"(id="4")"), saved.constData());
+    // The main window's command adds what the user watches; the list window's selection is its own.
+    QVERIFY2(saved.contains(R"(<item id="4" comment=""/>)") && !saved.contains(R"(id="2")"), saved.constData());
     QCOMPARE(listForm_->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->currentIndex(), 3);
     QFile::remove(favourites.fileName());
 }
