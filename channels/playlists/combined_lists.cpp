@@ -68,8 +68,12 @@ ChannelLists BuildAllChannelLists(const std::filesystem::path& shippedCatalogue,
 std::filesystem::path CatalogueShowing(const std::filesystem::path& shippedCatalogue, const PlaylistStore& store,
                                        std::string_view id, const CatalogueIndexes* indexes)
 {
+    const std::string_view trimmed = TrimXmlSpace(id);
+    // Only an own id can be shown from an own catalogue: the others need no reading.
+    if (!IsOwnChannelId(trimmed))
+        return shippedCatalogue;
     try {
-        if (std::optional<CatalogueItem> item = FindShownItem(shippedCatalogue, store, TrimXmlSpace(id), indexes))
+        if (std::optional<CatalogueItem> item = FindShownItem(shippedCatalogue, store, trimmed, indexes))
             return std::move(item->catalogue);
     } catch (const ListFileError&) {
         // playing it says so

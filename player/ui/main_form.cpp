@@ -21,7 +21,6 @@
 #include "channels/ui/list_form.h"
 #include "channels/ui/plain_text.h"
 #include "player/contract/host_names.h"
-#include "player/now_playing/stream_info.h"
 #include "player/pages/channel_playback.h"
 #include "player/pages/scratch_folder.h"
 #include "player/web/player_profile.h"
@@ -32,16 +31,12 @@
 #include <QDateTime>
 #include <QFile>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QMenu>
 #include <QScreen>
 #include <QShortcut>
-#include <QStyle>
 
 #include <QWebEngineFullScreenRequest>
 #include <QWebEnginePage>
-#include <QWebEngineScript>
-#include <algorithm>
 
 namespace zentavo {
 
@@ -255,8 +250,6 @@ void TMainForm::PlayRememberedChannel()
 
 TMainForm::~TMainForm()
 {
-    // The session outlives the window: it keeps no way back into it.
-    session_.SetLists({}, {});
     // The bridge goes first (the page answers pending calls while it is destroyed), and the page
     // before its profile.
     bridge_.reset();
