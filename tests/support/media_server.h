@@ -38,6 +38,8 @@ public:
     // The address of a path relative to the folder (no leading slash needed).
     QUrl Url(const QString& path) const;
     int RequestCount(const QString& path) const;
+    // The connections a client has open to the server now.
+    int OpenConnections() const { return static_cast<int>(pending_.size()); }
     // Forgets the request counts and the refusals for headers.
     void ResetCounts();
     // Requests for this path are read and then left unanswered until the server goes away.

@@ -91,6 +91,20 @@ const QByteArray kTwoFavourites = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 } // namespace
 
+// A list window over the test catalogue and two favourites, its lists filled, its questions
+// answered by script (Yes unless a test says otherwise).
+struct FavouritesWindow {
+    FavouritesWindow()
+    {
+        fixture.WriteFavourites(kTwoFavourites);
+        form.LoadChannelLists();
+        form.LoadFavourites();
+    }
+    ListFixture fixture;
+    ScriptedPrompts prompts;
+    TListForm form{fixture.context, prompts};
+};
+
 class ListFormTest : public QObject {
     Q_OBJECT
 private slots:
@@ -207,11 +221,8 @@ void ListFormTest::loadingAgainReplacesRowsAndBrokenCatalogueKeepsThem()
 
 void ListFormTest::favouritesRowsCarryBandwidthAndComment()
 {
-    ListFixture fixture;
-    fixture.WriteFavourites(kTwoFavourites);
-    ScriptedPrompts prompts;
-    TListForm form(fixture.context, prompts);
-    form.LoadFavourites();
+    FavouritesWindow window;
+    auto& [fixture, prompts, form] = window;
 
     QCOMPARE(Captions(List(form, 4)),
              QStringList(
@@ -221,11 +232,8 @@ void ListFormTest::favouritesRowsCarryBandwidthAndComment()
 
 void ListFormTest::brokenFavouritesFileIsReportedAndListStaysEmpty()
 {
-    ListFixture fixture;
-    fixture.WriteFavourites(kTwoFavourites);
-    ScriptedPrompts prompts;
-    TListForm form(fixture.context, prompts);
-    form.LoadFavourites();
+    FavouritesWindow window;
+    auto& [fixture, prompts, form] = window;
     QCOMPARE(List(form, 4)->model()->rowCount(), 2);
 
     fixture.WriteFavourites("<items><item id=");
@@ -236,12 +244,8 @@ void ListFormTest::brokenFavouritesFileIsReportedAndListStaysEmpty()
 
 void ListFormTest::selectionSetsCurrentChannelAndEnablesEveryCommand()
 {
-    ListFixture fixture;
-    fixture.WriteFavourites(kTwoFavourites);
-    ScriptedPrompts prompts;
-    TListForm form(fixture.context, prompts);
-    form.LoadChannelLists();
-    form.LoadFavourites();
+    FavouritesWindow window;
+    auto& [fixture, prompts, form] = window;
     form.show();
     // Everything the user can reach starts disabled (the maintenance button is out of reach).
     QCOMPARE(CommandStates(form).mid(0, 6), kAllDisabled.mid(0, 6));
@@ -432,12 +436,8 @@ void ListFormTest::searchNarrowsTheCurrentTab()
     QFETCH(int, tab);
     QFETCH(QString, typed);
     QFETCH(QStringList, ids);
-    ListFixture fixture;
-    fixture.WriteFavourites(kTwoFavourites);
-    ScriptedPrompts prompts;
-    TListForm form(fixture.context, prompts);
-    form.LoadChannelLists();
-    form.LoadFavourites();
+    FavouritesWindow window;
+    auto& [fixture, prompts, form] = window;
     form.show();
     form.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(tab);
     auto* search = form.findChild<QLineEdit*>(QStringLiteral("Edit_search"));
@@ -639,12 +639,8 @@ void ListFormTest::numbersSortAsNumbersAndGroupsFilterTheList()
 
 void ListFormTest::popupOpensOnRightReleaseAndMenuKey()
 {
-    ListFixture fixture;
-    fixture.WriteFavourites(kTwoFavourites);
-    ScriptedPrompts prompts;
-    TListForm form(fixture.context, prompts);
-    form.LoadChannelLists();
-    form.LoadFavourites();
+    FavouritesWindow window;
+    auto& [fixture, prompts, form] = window;
     form.show();
     auto* tvMenu = form.findChild<QMenu*>(QStringLiteral("PopupMenu1"));
     auto* favouritesMenu = form.findChild<QMenu*>(QStringLiteral("PopupMenu2"));
@@ -676,12 +672,8 @@ void ListFormTest::popupOpensOnRightReleaseAndMenuKey()
 
 void ListFormTest::addAsksThenAppendsAndShowsFavourites()
 {
-    ListFixture fixture;
-    fixture.WriteFavourites(kTwoFavourites);
-    ScriptedPrompts prompts;
-    TListForm form(fixture.context, prompts);
-    form.LoadChannelLists();
-    form.LoadFavourites();
+    FavouritesWindow window;
+    auto& [fixture, prompts, form] = window;
     form.show();
     ClickRow(List(form, 1), 0);
     form.findChild<QAction*>(QStringLiteral("Popup_Addthischanneltomyfavorites"))->trigger();
@@ -695,12 +687,9 @@ void ListFormTest::addAsksThenAppendsAndShowsFavourites()
 
 void ListFormTest::addAnsweredNoChangesNothing()
 {
-    ListFixture fixture;
-    fixture.WriteFavourites(kTwoFavourites);
-    ScriptedPrompts prompts;
+    FavouritesWindow window;
+    auto& [fixture, prompts, form] = window;
     prompts.answerYes = false;
-    TListForm form(fixture.context, prompts);
-    form.LoadFavourites();
     fixture.context.CurrentChannelId = QStringLiteral("17");
     form.EditFavourites(FavouritesCommand::Add);
     QCOMPARE(prompts.questions, 1);
@@ -710,12 +699,8 @@ void ListFormTest::addAnsweredNoChangesNothing()
 
 void ListFormTest::failedSaveLeavesRowsAndTabAsTheyWere()
 {
-    ListFixture fixture;
-    fixture.WriteFavourites(kTwoFavourites);
-    ScriptedPrompts prompts;
-    TListForm form(fixture.context, prompts);
-    form.LoadChannelLists();
-    form.LoadFavourites();
+    FavouritesWindow window;
+    auto& [fixture, prompts, form] = window;
     form.show();
     ClickRow(List(form, 1), 0);
 
@@ -745,12 +730,8 @@ void ListFormTest::failedSaveLeavesRowsAndTabAsTheyWere()
 
 void ListFormTest::reopeningKeepsEachTabsSelection()
 {
-    ListFixture fixture;
-    fixture.WriteFavourites(kTwoFavourites);
-    ScriptedPrompts prompts;
-    TListForm form(fixture.context, prompts);
-    form.LoadChannelLists();
-    form.LoadFavourites();
+    FavouritesWindow window;
+    auto& [fixture, prompts, form] = window;
     QTimer::singleShot(0, &form, [&] {
         ClickRow(List(form, 1), 1);
         form.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
@@ -776,10 +757,8 @@ void ListFormTest::reopeningKeepsEachTabsSelection()
 
 void ListFormTest::addOfExistingFavouriteIsSilent()
 {
-    ListFixture fixture;
-    fixture.WriteFavourites(kTwoFavourites);
-    ScriptedPrompts prompts;
-    TListForm form(fixture.context, prompts);
+    FavouritesWindow window;
+    auto& [fixture, prompts, form] = window;
     fixture.context.CurrentChannelId = QStringLiteral("3");
     form.EditFavourites(FavouritesCommand::Add);
     QCOMPARE(prompts.questions, 1);
@@ -790,11 +769,8 @@ void ListFormTest::addOfExistingFavouriteIsSilent()
 
 void ListFormTest::removeDeletesSelectedFavouriteWithoutAsking()
 {
-    ListFixture fixture;
-    fixture.WriteFavourites(kTwoFavourites);
-    ScriptedPrompts prompts;
-    TListForm form(fixture.context, prompts);
-    form.LoadFavourites();
+    FavouritesWindow window;
+    auto& [fixture, prompts, form] = window;
     form.show();
     form.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(3);
     ClickRow(List(form, 4), 0);
@@ -819,14 +795,10 @@ void ListFormTest::addCommentSavesEditedTextOrKeepsOldOnCancel()
 {
     QFETCH(bool, ok);
     QFETCH(QString, expectedCaption);
-    ListFixture fixture;
-    fixture.WriteFavourites(kTwoFavourites);
-    ScriptedPrompts prompts;
+    FavouritesWindow window;
+    auto& [fixture, prompts, form] = window;
     if (ok)
         prompts.commentAnswer = QString::fromUtf8("late \xc3\xa9t\xc3\xa9 <news>");
-    TListForm form(fixture.context, prompts);
-    form.LoadChannelLists();
-    form.LoadFavourites();
     form.show();
     form.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(3);
     ClickRow(List(form, 4), 1);
@@ -843,13 +815,9 @@ void ListFormTest::addCommentSavesEditedTextOrKeepsOldOnCancel()
 
 void ListFormTest::removeAndCommentNeedSelectedFavourite()
 {
-    ListFixture fixture;
-    fixture.WriteFavourites(kTwoFavourites);
-    ScriptedPrompts prompts;
+    FavouritesWindow window;
+    auto& [fixture, prompts, form] = window;
     prompts.commentAnswer = QStringLiteral("x");
-    TListForm form(fixture.context, prompts);
-    form.LoadChannelLists();
-    form.LoadFavourites();
     form.show();
     // A TV row enables the favourites popup too, but no favourite is selected.
     ClickRow(List(form, 1), 0);
@@ -931,10 +899,8 @@ void ListFormTest::addOfAnIdThatIsNotANumberIsRefusedBeforeAsking_data()
 void ListFormTest::addOfAnIdThatIsNotANumberIsRefusedBeforeAsking()
 {
     QFETCH(QString, id);
-    ListFixture fixture;
-    fixture.WriteFavourites(kTwoFavourites);
-    ScriptedPrompts prompts;
-    TListForm form(fixture.context, prompts);
+    FavouritesWindow window;
+    auto& [fixture, prompts, form] = window;
     fixture.context.CurrentChannelId = id;
     try {
         form.EditFavourites(FavouritesCommand::Add);

@@ -269,6 +269,12 @@ void GatewaySessionTest::addressesAreOpenedInTheirWays_data()
     QTest::newRow("srt: latency in microseconds, as FFmpeg writes it") << "srt://host:9000?latency=2000000"
                                                                        << "srt://host:9000 mode=caller "
                                                                           "latency=2000000 connect_timeout=60000";
+    QTest::newRow("srt: key length and the older name of the stream id pass")
+        << "srt://host:9000?pbkeylen=16&srt_streamid=abc&rcvbuf=1&listen_timeout=1"
+        << "srt://host:9000 mode=caller latency=120000 connect_timeout=60000 pbkeylen=16 streamid=abc";
+    QTest::newRow("rtp: senders to hear and to block, and the address to receive on")
+        << "rtp://@232.1.1.1:5000?sources=10.0.0.1&block=10.0.0.3&localaddr=10.0.0.2&ttl=255&connect=1"
+        << "rtp://232.1.1.1:5000?sources=10.0.0.1&block=10.0.0.3 buffer_size=2097152 localaddr=10.0.0.2";
 }
 
 void GatewaySessionTest::operatorAddressesThatCannotBeReceivedAreRefused_data()
@@ -309,6 +315,15 @@ void GatewaySessionTest::operatorAddressesThatCannotBeReceivedAreRefused_data()
     QTest::newRow("srt: passphrase SRT does not take")
         << "srt://host:9000?passphrase=short"
         << QStringLiteral("Cannot play: the address's option passphrase") + badValue;
+    QTest::newRow("senders to block that are no addresses")
+        << "rtp://@239.1.1.1:5000?block=host.example"
+        << QStringLiteral("Cannot play: the address's option block") + badValue;
+    QTest::newRow("srt: a key length SRT does not have")
+        << "srt://host:9000?pbkeylen=7" << QStringLiteral("Cannot play: the address's option pbkeylen") + badValue;
+    QTest::newRow("srt: the player asked to meet the sender halfway")
+        << "srt://host:9000?mode=rendezvous"
+        << "Cannot play: the address asks the player to wait for the sender (mode=rendezvous); the player calls SRT "
+           "servers only.";
     QTest::newRow("srt: stream id with a line end")
         << "srt://host:9000?streamid=a%0Ab" << QStringLiteral("Cannot play: the address's option streamid") + badValue;
 }
@@ -633,7 +648,9 @@ void GatewaySessionTest::liveStreamIsNotPaced()
 
 void GatewaySessionTest::endingSessionsLeavesNoThreadOrDescriptor()
 {
-    QTest::qWait(200);
+    // The connections of the sessions before are closed: the server closes its side in its own
+    // event loop, and the counts are taken once it has.
+    QTRY_COMPARE_WITH_TIMEOUT(server_->OpenConnections(), 0, test::Limit(5000));
     const int descriptors = CountEntries("/proc/self/fd");
     const int threads = CountEntries("/proc/self/task");
     {

@@ -50,6 +50,15 @@ QStringList Clicks(QWebEnginePage& page)
     return Evaluate(page, QStringLiteral("window.clicks")).toStringList();
 }
 
+// From now on the page records, in window.hostClicks, the sound buttons the host clicks (by name).
+void RecordSoundClicks(QWebEnginePage& page)
+{
+    Evaluate(page,
+             QStringLiteral("window.hostClicks = [];"
+                            "for (const n of ['HTML_SetONSound', 'HTML_SetOFFSound'])"
+                            "  document.all.item(n).addEventListener('click', () => hostClicks.push(n));"));
+}
+
 struct ButtonsPage {
     QWebEngineProfile profile;
     QWebEnginePage page{&profile};
@@ -151,10 +160,7 @@ private slots:
         QSignalSpy loaded(f.form->Page(), &QWebEnginePage::loadFinished);
         f.Play(QStringLiteral("1"), QStringLiteral("TV"));
         QVERIFY(loaded.wait(test::Limit(20000)));
-        Evaluate(*f.form->Page(),
-                 QStringLiteral("window.hostClicks = [];"
-                                "for (const n of ['HTML_SetONSound', 'HTML_SetOFFSound'])"
-                                "  document.all.item(n).addEventListener('click', () => hostClicks.push(n));"));
+        RecordSoundClicks(*f.form->Page());
         auto* mute = f.form->findChild<QToolButton*>(QStringLiteral("btn_mute"));
         QCOMPARE(mute->property("imageIndex").toInt(), 7);
 
@@ -167,10 +173,7 @@ private slots:
         f.Play(QStringLiteral("1"), QStringLiteral("TV"));
         QVERIFY(loaded.wait(test::Limit(20000)));
         QVERIFY(!f.form->SoundOn());
-        Evaluate(*f.form->Page(),
-                 QStringLiteral("window.hostClicks = [];"
-                                "for (const n of ['HTML_SetONSound', 'HTML_SetOFFSound'])"
-                                "  document.all.item(n).addEventListener('click', () => hostClicks.push(n));"));
+        RecordSoundClicks(*f.form->Page());
         mute->click();
         QTRY_VERIFY_WITH_TIMEOUT(f.form->SoundOn(), test::Limit(10000));
         QVERIFY(!mute->isChecked());
@@ -189,10 +192,7 @@ private slots:
         QSignalSpy loaded(f.form->Page(), &QWebEnginePage::loadFinished);
         f.Play(QStringLiteral("1"), QStringLiteral("TV"));
         QVERIFY(loaded.wait(test::Limit(20000)));
-        Evaluate(*f.form->Page(),
-                 QStringLiteral("window.hostClicks = [];"
-                                "for (const n of ['HTML_SetONSound', 'HTML_SetOFFSound'])"
-                                "  document.all.item(n).addEventListener('click', () => hostClicks.push(n));"));
+        RecordSoundClicks(*f.form->Page());
         auto* mute = f.form->findChild<QToolButton*>(QStringLiteral("btn_mute"));
         // Both clicks land before the page has answered the first.
         mute->click();
