@@ -1,47 +1,44 @@
 #include "guide_download.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include "text/megabytes.h"
+
+#include <QTimer>
 
 namespace zentavo {
 namespace {
 
-constexpr qint64 kReadBufferBytes = 1024 * 1024;
-
-QString Megabytes(qint64 bytes)
+BoundedDownloadLimits BoundsOf(const GuideDownloadLimits& limits)
 {
-    return QString::number(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 0);
+    BoundedDownloadLimits bounds;
+    bounds.totalMs = limits.totalMs;
+    bounds.silenceMs = limits.silenceMs;
+    bounds.maxBytes = limits.maxBytes;
+    bounds.readBufferBytes = 1024 * 1024;
+    bounds.bytesAsStored = true; // a .gz stays compressed on the disk and is inflated as it is read
+    return bounds;
+}
+
+// Opens the part file before the download starts, so that its folder exists by then.
+std::filesystem::path WithFolder(std::filesystem::path target)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(target.parent_path(), ignored);
+    return target;
 }
 
 } // namespace
 
 GuideDownload::GuideDownload(QNetworkAccessManager& network, const QUrl& address, std::filesystem::path target,
                              GuideDownloadLimits limits, QObject* parent)
-    : QObject(parent), target_(std::move(target)), limits_(limits)
+    : QObject(parent), target_(WithFolder(std::move(target))), limits_(limits),
+      download_(network, address, QStringLiteral("guide"), BoundsOf(limits))
 {
-    std::error_code ignored;
-    std::filesystem::create_directories(target_.parent_path(), ignored);
     part_.setFileName(QString::fromStdString(target_.string() + ".part"));
-    QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(5);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    // The bytes as the server keeps them: a .gz stays compressed on the disk and is inflated as it
-    // is read, instead of being inflated by the network stack into memory.
-    request.setRawHeader("Accept-Encoding", "identity");
-    reply_ = network.get(request);
-    reply_->setReadBufferSize(kReadBufferBytes);
-    silence_.setSingleShot(true);
-    total_.setSingleShot(true);
-    connect(&silence_, &QTimer::timeout, this, [this] {
-        Fail(QStringLiteral("The server sent nothing of the guide for %1 seconds.").arg(limits_.silenceMs / 1000));
+    connect(&download_, &BoundedDownload::Progress, this, &GuideDownload::Progress);
+    connect(&download_, &BoundedDownload::Failed, this, [this](const QString& reason) {
+        Abort();
+        emit Failed(reason);
     });
-    connect(&total_, &QTimer::timeout, this, [this] {
-        Fail(QStringLiteral("The guide did not come within %1 minutes.").arg(limits_.totalMs / 60000.0));
-    });
-    silence_.start(limits_.silenceMs);
-    total_.start(limits_.totalMs);
     if (!part_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         // Reported once the caller can hear it.
         QTimer::singleShot(0, this, [this] {
@@ -49,19 +46,13 @@ GuideDownload::GuideDownload(QNetworkAccessManager& network, const QUrl& address
         });
         return;
     }
-    connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
-        const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-        if (!length.isValid())
-            return;
-        if (length.toLongLong() > limits_.maxBytes)
-            Fail(QStringLiteral("The guide is %1 MB, more than the %2 MB a guide may have.")
-                     .arg(Megabytes(length.toLongLong()), Megabytes(limits_.maxBytes)));
-        else if (!RoomFor(length.toLongLong()))
-            Fail(QStringLiteral("The disk has no room for the guide (%1 MB).").arg(Megabytes(length.toLongLong())));
+    connect(&download_, &BoundedDownload::Announced, this, [this](qint64 bytes) {
+        if (!RoomFor(bytes))
+            Fail(QStringLiteral("The disk has no room for the guide (%1 MB).")
+                     .arg(QString::fromStdString(MegabytesText(bytes))));
     });
-    connect(reply_, &QNetworkReply::readyRead, this, &GuideDownload::TakeBytes);
-    connect(reply_, &QNetworkReply::downloadProgress, this, &GuideDownload::Progress);
-    connect(reply_, &QNetworkReply::finished, this, &GuideDownload::OnFinished);
+    connect(&download_, &BoundedDownload::Arrived, this, &GuideDownload::Write);
+    connect(&download_, &BoundedDownload::Finished, this, &GuideDownload::Complete);
 }
 
 GuideDownload::~GuideDownload()
@@ -78,42 +69,24 @@ bool GuideDownload::RoomFor(qint64 bytes) const
 
 void GuideDownload::Abort()
 {
-    silence_.stop();
-    total_.stop();
+    download_.Abort();
     if (part_.isOpen())
         part_.close();
     part_.remove();
-    if (!reply_)
-        return;
-    QNetworkReply* reply = std::exchange(reply_, QPointer<QNetworkReply>()).data();
-    reply->disconnect(this);
-    reply->abort();
-    reply->deleteLater();
 }
 
 void GuideDownload::Fail(const QString& reason)
 {
-    if (!reply_)
-        return;
-    Abort();
-    emit Failed(reason);
+    // The download tells Failed, which removes the part file.
+    download_.Fail(reason);
 }
 
-void GuideDownload::TakeBytes()
+void GuideDownload::Write(const QByteArray& bytes)
 {
-    if (!reply_)
-        return;
-    const QByteArray bytes = reply_->readAll();
-    if (bytes.isEmpty())
-        return;
-    silence_.start(limits_.silenceMs);
+    const qint64 before = received_;
     received_ += bytes.size();
-    if (received_ > limits_.maxBytes) {
-        Fail(QStringLiteral("The guide is more than the %1 MB a guide may have.").arg(Megabytes(limits_.maxBytes)));
-        return;
-    }
     // Checked every few MB: the disk may fill while the guide comes.
-    if ((received_ - bytes.size()) / (16 << 20) != received_ / (16 << 20) && !RoomFor(0)) {
+    if (before / (16 << 20) != received_ / (16 << 20) && !RoomFor(0)) {
         Fail(QStringLiteral("The disk ran out of room for the guide."));
         return;
     }
@@ -121,41 +94,23 @@ void GuideDownload::TakeBytes()
         Fail(QStringLiteral("The guide cannot be saved to %1: %2.").arg(part_.fileName(), part_.errorString()));
 }
 
-void GuideDownload::OnFinished()
+void GuideDownload::Complete()
 {
-    if (!reply_)
-        return;
-    const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply_->error() != QNetworkReply::NoError || (status != 0 && (status < 200 || status > 299))) {
-        const QString reason = status >= 300
-            ? QStringLiteral("The server answered %1 %2.")
-                  .arg(status)
-                  .arg(reply_->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())
-                  .trimmed()
-            : QStringLiteral("The guide could not be downloaded: %1.").arg(reply_->errorString());
-        Fail(reason);
-        return;
-    }
-    TakeBytes();
-    if (!reply_)
-        return;
+    QString reason;
     if (!part_.flush() || (part_.close(), part_.error() != QFileDevice::NoError)) {
-        Fail(QStringLiteral("The guide cannot be saved to %1: %2.").arg(part_.fileName(), part_.errorString()));
-        return;
+        reason = QStringLiteral("The guide cannot be saved to %1: %2.").arg(part_.fileName(), part_.errorString());
+    } else {
+        std::error_code error;
+        std::filesystem::rename(part_.fileName().toStdString(), target_, error);
+        if (!error) {
+            emit Finished();
+            return;
+        }
+        reason = QStringLiteral("The guide cannot be saved to %1: %2.")
+                     .arg(QString::fromStdString(target_.string()), QString::fromStdString(error.message()));
     }
-    std::error_code error;
-    std::filesystem::rename(part_.fileName().toStdString(), target_, error);
-    if (error) {
-        Fail(QStringLiteral("The guide cannot be saved to %1: %2.")
-                 .arg(QString::fromStdString(target_.string()), QString::fromStdString(error.message())));
-        return;
-    }
-    silence_.stop();
-    total_.stop();
-    QNetworkReply* reply = std::exchange(reply_, QPointer<QNetworkReply>()).data();
-    reply->disconnect(this);
-    reply->deleteLater();
-    emit Finished();
+    Abort();
+    emit Failed(reason);
 }
 
 } // namespace zentavo

@@ -1,20 +1,19 @@
 #pragma once
-// Fetches a guide from an http(s) address into a file, asynchronously on the caller's thread: the
-// bytes go to "<target>.part" as they come, and only a complete download is renamed to the target,
-// so a failed one leaves the copy downloaded before. Limits: no data for a while, the whole
-// download's time, its size, and the free disk (a margin is left for the database read from it).
+// Fetches a guide from an http(s) address into a file, a bounded download: the bytes go to
+// "<target>.part" as they come, and only a complete download is renamed to the target, so a failed
+// one leaves the copy downloaded before. Limits: no data for a while, the whole download's time,
+// its size, and the free disk (a margin is left for the database read from it).
+
+#include "net/bounded_download.h"
 
 #include <QFile>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 
 #include <filesystem>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace zentavo {
 
@@ -43,17 +42,15 @@ signals:
 
 private:
     void Fail(const QString& reason);
-    void TakeBytes();
-    void OnFinished();
+    void Write(const QByteArray& bytes);
+    void Complete();
     bool RoomFor(qint64 bytes) const;
 
-    QPointer<QNetworkReply> reply_;
     std::filesystem::path target_;
     GuideDownloadLimits limits_;
+    BoundedDownload download_;
     QFile part_;
     qint64 received_ = 0;
-    QTimer silence_;
-    QTimer total_;
 };
 
 } // namespace zentavo

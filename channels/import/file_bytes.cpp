@@ -2,6 +2,7 @@
 
 #include "files/file_descriptor.h"
 #include "files/file_error.h"
+#include "text/megabytes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -39,15 +40,6 @@ std::string NotAFile(mode_t mode)
 }
 
 } // namespace
-
-std::string MegabytesText(std::int64_t bytes)
-{
-    // Three digits at most below 100 MB ("0.5", "64", "99.5"), whole megabytes above ("1024").
-    const double megabytes = static_cast<double>(bytes) / (1024.0 * 1024.0);
-    char text[32];
-    std::snprintf(text, sizeof text, megabytes < 100 ? "%.3g" : "%.0f", megabytes);
-    return text;
-}
 
 std::string ReadFileBytes(const std::filesystem::path& path, std::int64_t maxBytes)
 {

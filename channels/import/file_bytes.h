@@ -15,7 +15,4 @@ inline constexpr std::int64_t kMaxPlaylistBytes = 64LL * 1024 * 1024;
 // byte is read (the open never waits for a FIFO's writer), and so is a file of more than maxBytes.
 std::string ReadFileBytes(const std::filesystem::path& path, std::int64_t maxBytes);
 
-// A size in megabytes (MiB) for a message: "0.5", "64", "1024".
-std::string MegabytesText(std::int64_t bytes);
-
 } // namespace zentavo

@@ -1,19 +1,17 @@
 #pragma once
-// Fetches a playlist from an http(s) address for the window: asynchronous on the caller's thread
-// (the network never blocks it), with a time limit on the whole download and a limit on its size,
-// and the reason for a failure in words.
+// Fetches a playlist from an http(s) address for the window into memory: a bounded download (a
+// time limit on the whole, a limit on its size, the reason for a failure in words).
 
 #include "channels/import/file_bytes.h"
 
+#include "net/bounded_download.h"
+
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace zentavo {
 
@@ -44,12 +42,7 @@ signals:
     void Failed(const QString& reason);
 
 private:
-    void Fail(const QString& reason);
-    void OnFinished();
-
-    QPointer<QNetworkReply> reply_; // the network manager may go first and take its replies along
-    DownloadLimits limits_;
-    QTimer timer_;
+    BoundedDownload download_;
     QByteArray bytes_;
 };
 
