@@ -98,10 +98,9 @@ GuideWriter::GuideWriter(std::filesystem::path path) : path_(std::move(path))
         std::make_unique<SqliteStatement>(*db_, "INSERT OR REPLACE INTO list_channels VALUES(?, ?, ?, ?)");
 }
 
-GuideWriter::~GuideWriter()
+void GuideWriter::ReleaseStatements()
 {
-    if (finished_)
-        return;
+    // Every prepared statement goes before the database closes, or SQLite keeps it open.
     insertChannel_.reset();
     putChannel_.reset();
     findChannel_.reset();
@@ -109,6 +108,13 @@ GuideWriter::~GuideWriter()
     insertProgramme_.reset();
     insertProgrammes_.reset();
     insertListChannel_.reset();
+}
+
+GuideWriter::~GuideWriter()
+{
+    if (finished_)
+        return;
+    ReleaseStatements();
     db_.reset();
     std::error_code ignored;
     std::filesystem::remove(path_, ignored);
@@ -221,13 +227,7 @@ void GuideWriter::Finish(const GuideReadSummary& summary, std::int64_t readAt)
         WriteInfo(info, summary, readAt);
     }
     db_->Execute("COMMIT");
-    insertChannel_.reset();
-    putChannel_.reset();
-    findChannel_.reset();
-    updateNames_.reset();
-    insertProgramme_.reset();
-    insertProgrammes_.reset();
-    insertListChannel_.reset();
+    ReleaseStatements();
     db_->Execute("PRAGMA optimize");
     db_.reset();
     SyncPath(path_, O_RDONLY);

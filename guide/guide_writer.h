@@ -56,6 +56,7 @@ public:
 private:
     void CommitEvery(long rows = 1);
     void BindProgramme(SqliteStatement& statement, int first, const GuideProgrammeRow& row);
+    void ReleaseStatements();
 
     std::filesystem::path path_;
     std::unique_ptr<SqliteDatabase> db_;

@@ -1,7 +1,9 @@
 #include "redirect_guard.h"
 
+#include "page_plays.h"
 #include "private_addresses.h"
 
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
@@ -12,6 +14,22 @@ namespace {
 constexpr char kRefusedProperty[] = "zentavoRedirectRefused";
 
 } // namespace
+
+QNetworkRequest HostRequest(const QUrl& address, const PagePlay& play, int silenceLimitMs)
+{
+    QNetworkRequest request(address);
+    PagePlays::Apply(request, play.headers);
+    FollowSafeRedirects(request);
+    request.setTransferTimeout(silenceLimitMs);
+    return request;
+}
+
+QNetworkReply* SendHostRequest(QNetworkAccessManager& network, const QNetworkRequest& request, const PagePlay& play)
+{
+    QNetworkReply* reply = network.get(request);
+    FollowRedirectsWithin(reply, play.channelIsLocal);
+    return reply;
+}
 
 void FollowSafeRedirects(QNetworkRequest& request)
 {

@@ -20,15 +20,11 @@ IcyTitleReader::IcyTitleReader(const QUrl& address, QNetworkAccessManager& netwo
                                QObject* parent)
     : QObject(parent)
 {
-    QNetworkRequest request(address);
-    PagePlays::Apply(request, play.headers);
-    FollowSafeRedirects(request);
+    QNetworkRequest request = HostRequest(address, play, kTimeoutMs);
     request.setRawHeader("Icy-MetaData", "1");
-    request.setTransferTimeout(kTimeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    reply_ = network.get(request);
-    FollowRedirectsWithin(reply_, play.channelIsLocal);
+    reply_ = SendHostRequest(network, request, play);
     reply_->setReadBufferSize(kReadBufferBytes);
     connect(reply_, &QNetworkReply::metaDataChanged, this, &IcyTitleReader::OnHeaders);
     connect(reply_, &QNetworkReply::readyRead, this, &IcyTitleReader::OnData);

@@ -102,12 +102,7 @@ AddressProbe::AddressProbe(QNetworkAccessManager& network, const QUrl& address, 
         });
         return;
     }
-    QNetworkRequest request(address);
-    FollowSafeRedirects(request);
-    request.setTransferTimeout(kTimeoutMs);
-    PagePlays::Apply(request, play.headers);
-    reply_ = network.get(request);
-    FollowRedirectsWithin(reply_, play.channelIsLocal);
+    reply_ = SendHostRequest(network, HostRequest(address, play, kTimeoutMs), play);
     connect(reply_, &QNetworkReply::metaDataChanged, this, &AddressProbe::OnMetaData);
     connect(reply_, &QIODevice::readyRead, this, &AddressProbe::OnReadyRead);
     connect(reply_, &QNetworkReply::finished, this, &AddressProbe::OnFinished);

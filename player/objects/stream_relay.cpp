@@ -43,12 +43,7 @@ StreamRelay::StreamRelay(QNetworkAccessManager& network, QWebEngineUrlRequestJob
         deleteLater();
         return;
     }
-    QNetworkRequest request(address);
-    FollowSafeRedirects(request);
-    request.setTransferTimeout(kTimeoutMs);
-    PagePlays::Apply(request, play.headers);
-    reply_ = network.get(request);
-    FollowRedirectsWithin(reply_, play.channelIsLocal);
+    reply_ = SendHostRequest(network, HostRequest(address, play, kTimeoutMs), play);
     connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
         if (received > kMaxBytes && reply_)
             reply_->abort();
