@@ -8,12 +8,11 @@
 #include "interval_box.h"
 #include "option_store.h"
 #include "page_bridge.h"
+#include "page_sound.h"
 #include "picture_room.h"
 #include "player_keys.h"
 #include "splash_form.h"
 #include "text_dialog.h"
-#include "toolbar_images.h"
-#include "volume_scale.h"
 #include "what_plays_dialogs.h"
 
 #include "channels/app_context.h"
@@ -67,6 +66,7 @@ TMainForm::TMainForm(AppContext& context, MainFormServices services, QWidget* pa
     ui->WebBrowser1->setPage(page_.get());
     bridge_ = std::make_unique<PageBridge>(*page_, services_.errors);
     startPage_ = std::make_unique<StartPage>(*page_, services_.profile);
+    sound_ = std::make_unique<PageSound>(*ui->btn_mute, *ui->JvTrackBar1, *bridge_);
     connect(&services_.profile, &PlayerProfile::NowPlayingChanged, this, &TMainForm::NowPlayingChanged);
 
     // Client area 469 x 413 below the menu bar; narrower than 351 pixels is refused.
@@ -80,7 +80,6 @@ TMainForm::TMainForm(AppContext& context, MainFormServices services, QWidget* pa
     PlaceOverBlanks(*ui->CheckBox1, *ui->JvSpinEdit1);
     fullScreen_ =
         std::make_unique<FullScreenMode>(*this, QList<QWidget*>{ui->MainMenu1, ui->ToolBar_player, ui->Panel_foto});
-    SetMuteImage(kSpeakerSoundImage);
     memory_.RestorePlace(*this);
 
     Timer1.setObjectName(QStringLiteral("Timer1"));
@@ -149,16 +148,8 @@ void TMainForm::PageLoaded()
     // A new stream page starts at full volume with sound: it takes the slider and mute state.
     const bool streamPage = currentMediaKind_ == static_cast<int>(MediaKind::WindowsMedia)
         || currentMediaKind_ == static_cast<int>(MediaKind::Real);
-    if (ui->JvTrackBar1->isEnabled() && !snapshotMode_ && streamPage) {
-        if (ui->JvTrackBar1->value() != ui->JvTrackBar1->maximum())
-            JvTrackBar1Change(ui->JvTrackBar1->value());
-        if (!soundWanted_)
-            bridge_->ClickPageButton(QString::fromLatin1(page_elements::kSoundOff), [this] {
-                soundOn_ = false;
-                SetMuteImage(kSpeakerSilentImage);
-                ui->btn_mute->setChecked(true);
-            });
-    }
+    if (ui->JvTrackBar1->isEnabled() && !snapshotMode_ && streamPage)
+        sound_->GiveToNewPage(currentMediaKind_);
 }
 
 void TMainForm::SetUpAccessibility()
@@ -211,19 +202,6 @@ void TMainForm::SetUpKeys()
     });
 }
 
-void TMainForm::RestoreSound()
-{
-    // The slider is off until a stream page shows: moving it tells no page, only the desktop.
-    if (memory_.Volume())
-        ui->JvTrackBar1->setValue(*memory_.Volume());
-    if (memory_.Muted()) {
-        soundOn_ = false;
-        soundWanted_ = false;
-        SetMuteImage(kSpeakerSilentImage);
-        ui->btn_mute->setChecked(true);
-    }
-}
-
 void TMainForm::PlayRememberedChannel()
 {
     // Once the start page shows and the first activation has loaded the settings (the lists were
@@ -254,6 +232,7 @@ TMainForm::~TMainForm()
     // before its profile.
     bridge_.reset();
     startPage_.reset();
+    sound_.reset();
     delete ui->WebBrowser1;
     page_.reset();
 }
@@ -321,6 +300,11 @@ PlayerPage* TMainForm::Page() const
     return page_.get();
 }
 
+bool TMainForm::SoundOn() const
+{
+    return sound_->On();
+}
+
 bool TMainForm::PlayerFillsScreen() const
 {
     return fullScreen_->IsOn();
@@ -360,13 +344,10 @@ void TMainForm::FormShow()
     // Pages that players ended by Exit, a signal or a crash left behind.
     services_.scratch.RemoveLeftovers();
     firstActivationPending_ = true;
-    soundOn_ = true;
-    soundWanted_ = true;
-    SetMuteImage(kSpeakerSoundImage);
-    ui->btn_mute->setChecked(false);
+    sound_->Reset();
     context_.CurrentChannelId.clear();
     SetPlayerControlsEnabled(false);
-    RestoreSound();
+    sound_->Restore(memory_.Volume(), memory_.Muted());
     rememberedPlayPending_ = memory_.PlaysLastChannel();
     context_.AppFolder = services_.appFolder;
     ShowStartPage();
@@ -424,7 +405,7 @@ void TMainForm::LoadSettings()
 
 void TMainForm::SaveRemembered()
 {
-    memory_.Save(*this, ui->JvTrackBar1->value(), !soundWanted_, session_.LastPlayed());
+    memory_.Save(*this, ui->JvTrackBar1->value(), sound_->MuteWanted(), session_.LastPlayed());
 }
 
 void TMainForm::SaveSettings()
@@ -734,29 +715,9 @@ void TMainForm::btn_fullClick()
     bridge_->ClickPageButton(QString::fromLatin1(page_elements::kFullScreen));
 }
 
-void TMainForm::SetMuteImage(int imageIndex)
-{
-    ui->btn_mute->setIcon(ImageListIcon(imageIndex));
-    ui->btn_mute->setProperty("imageIndex", imageIndex);
-}
-
 void TMainForm::btn_muteClick()
 {
-    // The button shows the sound state once the page has taken the command: down and the silent
-    // loudspeaker while muted, up and the loudspeaker with sound waves while the sound is on.
-    // Each click turns the state that the previous click asked for, not the one the page has
-    // confirmed so far: two quick clicks come back to sound on, whenever the page answers.
-    const bool mute = soundWanted_;
-    soundWanted_ = !mute;
-    ui->btn_mute->setChecked(!soundOn_);
-    bridge_->ClickPageButton(
-        QString::fromLatin1(mute ? page_elements::kSoundOff : page_elements::kSoundOn),
-        [this, mute] {
-            soundOn_ = !mute;
-            SetMuteImage(soundOn_ ? kSpeakerSoundImage : kSpeakerSilentImage);
-            ui->btn_mute->setChecked(!soundOn_);
-        },
-        [this] { soundWanted_ = soundOn_; });
+    sound_->ToggleMute();
 }
 
 void TMainForm::SetVolumePosition(int position)
@@ -770,9 +731,7 @@ void TMainForm::JvTrackBar1Change(int position)
     // Only a loaded stream page has the volume element (the slider is off on the start page).
     if (!ui->JvTrackBar1->isEnabled() || snapshotMode_)
         return;
-    const QString name = QString::fromLatin1(page_elements::kSound);
-    bridge_->SetPageElementValue(name, PageVolumeText(position, currentMediaKind_),
-                                 [this, name] { bridge_->ClickPageButton(name); });
+    sound_->SendVolume(position, currentMediaKind_);
 }
 
 void TMainForm::BitBtn1Click()

@@ -40,6 +40,7 @@ class FullScreenMode;
 class ErrorReporter;
 class OptionStore;
 class PageBridge;
+class PageSound;
 class PlayerProfile;
 class ScratchFolder;
 class StartPage;
@@ -76,7 +77,7 @@ public:
     void SetPreferenceForm(QDialog* preferences);
 
     bool SnapshotMode() const { return snapshotMode_; }
-    bool SoundOn() const { return soundOn_; }
+    bool SoundOn() const;
     int CurrentMediaKind() const { return currentMediaKind_; }
     bool FirstActivationPending() const { return firstActivationPending_; }
     bool ShowChannelsAtStartup() const;
@@ -175,7 +176,6 @@ private:
     void ShowPlayerPage(const std::filesystem::path& file, const PagePlay& reach);
     void PageLoaded();
     void RestartLoadingIndicator();
-    void SetMuteImage(int imageIndex);
     void OpenChannelList(ChannelTab tab);
     void FullScreenRequested(bool on);
     void PageFullScreenRequested(QWebEngineFullScreenRequest request);
@@ -183,7 +183,6 @@ private:
     // Grows the window so that the page's picture shows at its own size, when the screen has room.
     void PictureRoomWanted(QSize room);
     void SetUpKeys();
-    void RestoreSound();
     void PlayRememberedChannel();
     void SetUpAccessibility();
     // The page told the sound tracks of what plays: the menu shows them, and the track kept for the
@@ -204,13 +203,12 @@ private:
     PlaySession& session_;
     PlayedPages playedPages_;
     std::unique_ptr<StartPage> startPage_;
+    std::unique_ptr<PageSound> sound_;
 
     bool firstShowDone_ = false;
     bool firstActivationPending_ = false;
     bool loadingSettings_ = false;
     bool settingsRetryWaits_ = false;
-    bool soundOn_ = true; // the sound state the page has confirmed
-    bool soundWanted_ = true; // the sound state the last mute click asked for
     bool snapshotMode_ = false;
     int currentMediaKind_ = 0;
     std::unique_ptr<FullScreenMode> fullScreen_;
