@@ -1,5 +1,6 @@
 #include "full_screen_mode.h"
 
+#include <QShortcut>
 #include <QWidget>
 
 namespace zentavo {
@@ -33,6 +34,31 @@ void FullScreenMode::Leave()
         window_.showMaximized();
     else
         window_.showNormal();
+}
+
+void FullScreenMode::SetLeaveKeys(QShortcut* escape, std::function<void()> leavePage)
+{
+    escape_ = escape;
+    leavePage_ = std::move(leavePage);
+}
+
+void FullScreenMode::Set(bool on)
+{
+    if (on)
+        Enter();
+    else
+        Leave();
+    if (escape_)
+        escape_->setEnabled(on_);
+}
+
+void FullScreenMode::LeaveWithPage()
+{
+    if (!on_)
+        return;
+    Set(false);
+    if (leavePage_)
+        leavePage_();
 }
 
 } // namespace zentavo

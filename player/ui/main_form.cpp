@@ -14,6 +14,7 @@
 #include "splash_form.h"
 #include "text_dialog.h"
 #include "what_plays_dialogs.h"
+#include "window_place.h"
 
 #include "channels/app_context.h"
 #include "channels/catalogue.h"
@@ -175,7 +176,7 @@ void TMainForm::SetUpAccessibility()
 void TMainForm::SetUpKeys()
 {
     // Every key of the window's own is in the PlayerKeys table; the menu items keep theirs.
-    escape_ = InstallPlayerKeys(*this, [this](PlayerCommand command) {
+    QShortcut* escape = InstallPlayerKeys(*this, [this](PlayerCommand command) {
         switch (command) {
         case PlayerCommand::NextChannel:
             return session_.Next();
@@ -199,6 +200,11 @@ void TMainForm::SetUpKeys()
         case PlayerCommand::MenuBar:
             return OpenMenuBar();
         }
+    });
+    // The page's player objects shrink back too (Esc reaches the window's shortcut, not the page).
+    fullScreen_->SetLeaveKeys(escape, [this] {
+        bridge_->LeaveFullScreen();
+        page_->triggerAction(QWebEnginePage::ExitFullScreen);
     });
 }
 
@@ -459,21 +465,12 @@ void TMainForm::Showcontrol1Click()
 
 void TMainForm::alwaysontop1Click()
 {
-    const bool onTop = ui->alwaysontop1->isChecked();
     QList<QWidget*> windows{this};
     if (listForm_)
         windows.append(listForm_);
     if (preferences_)
         windows.append(preferences_);
-    for (QWidget* window : windows) {
-        const bool visible = window->isVisible();
-        const QPoint position = window->pos();
-        window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-        if (visible) {
-            window->move(position);
-            window->show();
-        }
-    }
+    KeepOnTop(windows, ui->alwaysontop1->isChecked());
 }
 
 void TMainForm::Homepage1Click()
@@ -770,11 +767,7 @@ void TMainForm::PageFullScreenRequested(QWebEngineFullScreenRequest request)
 
 void TMainForm::FullScreenRequested(bool on)
 {
-    if (on)
-        fullScreen_->Enter();
-    else
-        fullScreen_->Leave();
-    escape_->setEnabled(fullScreen_->IsOn());
+    fullScreen_->Set(on);
 }
 
 void TMainForm::PictureRoomWanted(QSize room)
@@ -791,12 +784,7 @@ void TMainForm::PictureRoomWanted(QSize room)
 
 void TMainForm::LeaveFullScreen()
 {
-    if (!fullScreen_->IsOn())
-        return;
-    FullScreenRequested(false);
-    // The page's player objects shrink back too (Esc reaches the window's shortcut, not the page).
-    bridge_->LeaveFullScreen();
-    page_->triggerAction(QWebEnginePage::ExitFullScreen);
+    fullScreen_->LeaveWithPage();
 }
 
 } // namespace zentavo

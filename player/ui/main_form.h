@@ -199,7 +199,6 @@ private:
     QPointer<QDialog> preferences_;
     QTimer Timer1;
     QTimer Timer2;
-    QShortcut* escape_ = nullptr;
     PlaySession& session_;
     PlayedPages playedPages_;
     std::unique_ptr<StartPage> startPage_;
