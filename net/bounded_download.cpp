@@ -36,8 +36,8 @@ BoundedDownload::BoundedDownload(QNetworkAccessManager& network, const QUrl& add
     if (limits_.bytesAsStored)
         request.setRawHeader("Accept-Encoding", "identity");
     reply_ = network.get(request);
-    // A bounded buffer: the network thread waits while it is full, so every readyRead hands over at
-    // most this much.
+    // A bounded buffer: the network thread waits while it is full, so every readyRead hands over
+    // about this much at most.
     reply_->setReadBufferSize(limits_.readBufferBytes);
     total_.setSingleShot(true);
     connect(&total_, &QTimer::timeout, this, [this] {

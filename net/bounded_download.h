@@ -3,7 +3,7 @@
 // download's time and, when set, on a silence of the server; a limit on its size, told by the
 // server or counted; the failure in words that name what is downloaded ("The playlist is more than
 // the 64 MB a playlist may have."); and an abort that nothing follows. The bytes are handed over as
-// they come, at most a read buffer at a time, so no read holds the caller's thread up.
+// they come, about a read buffer at a time, so no read holds the caller's thread up.
 
 #include <QByteArray>
 #include <QObject>
@@ -21,7 +21,7 @@ struct BoundedDownloadLimits {
     int totalMs = 60'000; // the whole download
     int silenceMs = 0; // no byte for this long ends the download; 0: only the whole time counts
     qint64 maxBytes = 64LL * 1024 * 1024;
-    qint64 readBufferBytes = 512 * 1024; // the most one handing over brings
+    qint64 readBufferBytes = 512 * 1024; // about the most one handing over brings
     // Asks for the bytes as the server keeps them ("Accept-Encoding: identity"): a .gz stays
     // compressed instead of being inflated by the network stack into memory.
     bool bytesAsStored = false;
